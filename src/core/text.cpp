@@ -1,0 +1,187 @@
+#include "core/text.h"
+
+#include <QMutex>
+#include <array>
+#include <iconv.h>
+#include <memory>
+
+namespace {
+
+// One table for the whole Basic Multilingual Plane, computed once: per
+// character the number of bytes code page 949 needs (1 for characters it
+// cannot hold, which the legacy conversion writes as a single "?").
+const std::array<quint8, 65536>& cp949Widths()
+{
+    static const std::array<quint8, 65536> table = [] {
+        std::array<quint8, 65536> t{};
+        iconv_t cd = iconv_open("CP949", "UTF-16LE");
+        for (int c = 0; c < 65536; ++c) {
+            if (c < 0x80) { t[c] = 1; continue; }
+            if (c >= 0xAC00 && c <= 0xD7A3) { t[c] = 2; continue; }
+            if (c >= 0xD800 && c <= 0xDFFF) { t[c] = 1; continue; }
+            char in[2] = {char(c & 0xFF), char(c >> 8)};
+            char out[8];
+            char* ip = in;
+            char* op = out;
+            size_t il = 2, ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const size_t r = iconv(cd, &ip, &il, &op, &ol);
+            t[c] = (r == size_t(-1)) ? 1 : quint8(sizeof out - ol);
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    return table;
+}
+
+int charWidth(char32_t cp)
+{
+    return cp < 0x10000 ? cp949Widths()[cp] : 1;
+}
+
+QByteArray convert(const char* to, const char* from, const QByteArray& input, bool skipInvalid)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) return {};
+    QByteArray out;
+    out.resize(input.size() * 2 + 16);
+    char* ip = const_cast<char*>(input.constData());
+    size_t il = size_t(input.size());
+    char* op = out.data();
+    size_t ol = size_t(out.size());
+    while (il > 0) {
+        if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1)) break;
+        if (errno == E2BIG) {
+            const qsizetype used = op - out.data();
+            out.resize(out.size() * 2);
+            op = out.data() + used;
+            ol = size_t(out.size() - used);
+        } else if (errno == EILSEQ || errno == EINVAL) {
+            // A character the target cannot hold becomes "?", as the legacy
+            // conversion did; a broken input sequence is skipped.
+            const bool fromUtf8 = qstrcmp(from, "UTF-8") == 0;
+            size_t skip = 1;
+            if (fromUtf8) {
+                const unsigned char lead = static_cast<unsigned char>(*ip);
+                skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                skip = std::min(skip, il);
+            }
+            ip += skip;
+            il -= skip;
+            if (!skipInvalid) {
+                if (ol < 1) {
+                    const qsizetype used = op - out.data();
+                    out.resize(out.size() * 2);
+                    op = out.data() + used;
+                    ol = size_t(out.size() - used);
+                }
+                *op++ = '?';
+                --ol;
+            }
+        } else {
+            break;
+        }
+    }
+    out.resize(op - out.data());
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+int ByteLen(const QString& text)
+{
+    int n = 0;
+    for (char32_t cp : text.toUcs4()) n += charWidth(cp);
+    return n;
+}
+
+QString LeftBytes(const QString& text, int n, bool noPad)
+{
+    if (n <= 0 || text.isEmpty()) return {};
+    QString out;
+    int used = 0;
+    const QList<uint> ucs = text.toUcs4();
+    for (uint cp : ucs) {
+        const int w = charWidth(cp);
+        if (used + w > n) {
+            // The cut falls inside this character: drop it and pad.
+            if (used < n && !noPad && !out.isEmpty()) out += QLatin1Char(' ');
+            return out;
+        }
+        used += w;
+        out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        if (used == n) break;
+    }
+    return out;
+}
+
+QByteArray ToCp949(const QString& text)
+{
+    return convert("CP949", "UTF-8", text.toUtf8(), false);
+}
+
+QString FromCp949(const QByteArray& bytes)
+{
+    return QString::fromUtf8(convert("UTF-8", "CP949", bytes, false));
+}
+
+QString Base64Encode(const QString& text)
+{
+    return QString::fromLatin1(ToCp949(text).toBase64());
+}
+
+QString Base64Decode(const QString& text)
+{
+    return FromCp949(QByteArray::fromBase64(text.toLatin1()));
+}
+
+QString FormatMsg(const QString& text, const QStringList& args)
+{
+    QString out = text;
+    for (int i = 0; i < args.size(); ++i)
+        out.replace(QLatin1Char('%') + QString::number(i), args.at(i));
+    return out;
+}
+
+QString NullToEmpty(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) return {};
+    return value.toString();
+}
+
+double LenientNumber(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    const int start = i;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
+    const int digitsStart = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) ++i;
+    int digits = i - digitsStart;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        int j = i + 1;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128) ++j;
+        digits += j - i - 1;
+        if (j - i - 1 > 0 || digits > 0) i = j;
+    }
+    if (digits == 0) return 0.0;
+    bool ok = false;
+    const double v = text.mid(start, i - start).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+int LenientInt(const QString& text)
+{
+    const double v = LenientNumber(text);
+    if (v > 2147483647.0) return 2147483647;
+    if (v < -2147483648.0) return -2147483647 - 1;
+    return int(v);
+}
+
+QString WithParen(const QString& text, const QString& extra)
+{
+    if (extra.isEmpty()) return text;
+    return text + QLatin1Char('(') + extra + QLatin1Char(')');
+}

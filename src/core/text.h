@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Text measuring and conversion in the legacy Korean code page (949), where a
+// Hangul syllable takes two bytes. Database widths and file formats of this
+// system count in those bytes.
+int ByteLen(const QString& text);
+// The first n bytes of the text in code page 949. A double-byte character cut
+// in half is dropped and, unless noPad, replaced by one space.
+QString LeftBytes(const QString& text, int n, bool noPad = false);
+QByteArray ToCp949(const QString& text);
+QString FromCp949(const QByteArray& bytes);
+
+QString Base64Encode(const QString& text);
+QString Base64Decode(const QString& text);
+
+// Replaces "%0", "%1", ... by the arguments, in increasing order of index.
+QString FormatMsg(const QString& text, const QStringList& args);
+// A database null (or invalid variant) reads as "".
+QString NullToEmpty(const QVariant& value);
+// The longest leading decimal number of the text; 0 when there is none
+// ("12kg" reads 12, "" reads 0, "-3.5" reads -3.5).
+double LenientNumber(const QString& text);
+int LenientInt(const QString& text);
+// "text(extra)", or the text alone when extra is empty.
+QString WithParen(const QString& text, const QString& extra = {});

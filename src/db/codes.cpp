@@ -1,0 +1,124 @@
+#include "db/codes.h"
+
+#include "core/prompter.h"
+#include "core/text.h"
+#include "db/database.h"
+
+const QString kSerialOverflowMessage = QStringLiteral("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다.");
+
+namespace {
+QString withCondition(QString sql, const QString& condition, const char* joiner)
+{
+    if (!condition.isEmpty()) sql += QLatin1String(joiner) + condition;
+    return sql;
+}
+
+QString padded(qint64 n, int width)
+{
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+// Steps 5 and 6 shared by the prefix and like generators.
+QString serialAfter(const QVariant& max, const QString& prefix, int width)
+{
+    const int n = width - int(prefix.size());
+    QString result;
+    if (max.isNull() || !max.isValid() || max.toString().isEmpty()) {
+        result = prefix + padded(1, qMax(n, 0));
+    } else {
+        const QString m = max.toString();
+        const qint64 serial = qint64(LenientNumber(n > 0 ? m.right(n) : QString())) + 1;
+        result = prefix + padded(serial, qMax(n, 0));
+    }
+    if (result.size() > width) {
+        InfoMsg(kSerialOverflowMessage);
+        return {};
+    }
+    return result;
+}
+} // namespace
+
+int NextNumber(const QString& table, const QString& column, const QString& condition)
+{
+    const QVariant v = MainDb().scalar(
+        withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table, condition, " WHERE "));
+    return (v.isNull() || !v.isValid()) ? 1 : v.toInt() + 1;
+}
+
+QString NextFixedCode(const QString& table, const QString& column, int width, const QString& condition)
+{
+    const QVariant v = MainDb().scalar(withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ")
+                                                         + table + QStringLiteral(" WHERE LEN(") + column
+                                                         + QStringLiteral(") = ") + QString::number(width),
+                                                     condition, " AND "));
+    const qint64 next = (v.isNull() || !v.isValid()) ? 1 : qint64(LenientNumber(v.toString())) + 1;
+    return padded(next, width);
+}
+
+QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
+                       const QString& condition)
+{
+    const int n = width - int(prefix.size());
+    if (n <= 0) return prefix;
+    const QString zeros(n, QLatin1Char('0'));
+    const QString nines(n, QLatin1Char('9'));
+    QString sql = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ");
+    if (!prefix.isEmpty())
+        sql += column + QStringLiteral(" LIKE '") + SqlText(prefix) + QStringLiteral("%' AND RIGHT(") + column
+               + QStringLiteral(", ") + QString::number(n) + QStringLiteral(") BETWEEN '") + zeros
+               + QStringLiteral("' AND '") + nines + QLatin1Char('\'');
+    else
+        sql += column + QStringLiteral(" BETWEEN '") + zeros + QStringLiteral("' AND '") + nines
+               + QStringLiteral("' AND LEN(") + column + QStringLiteral(") = ") + QString::number(n)
+               + QStringLiteral(" AND ISNUMERIC(") + column + QStringLiteral(") <> 0");
+    sql = withCondition(sql, condition, " AND ");
+    return serialAfter(MainDb().scalar(sql), prefix, width);
+}
+
+QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
+                       const QString& condition)
+{
+    const QString sql = withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table
+                                          + QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE '")
+                                          + SqlText(prefix) + QStringLiteral("%'"),
+                                      condition, " AND ");
+    return serialAfter(db.scalar(sql), prefix, width);
+}
+
+QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,
+                     const QString& condition)
+{
+    return NextLikeCodeOn(MainDb(), table, column, width, prefix, condition);
+}
+
+bool ConfirmDuplicate(const QString& table, const QString& column, const QString& value, const QString& condition,
+                      bool ask, const QString& entityWord, const QString& shownText)
+{
+    QString where = column + QStringLiteral(" = '") + SqlText(value) + QLatin1Char('\'');
+    if (!condition.isEmpty()) where += QStringLiteral(" AND ") + condition;
+    if (CountRows(table, where) == 0) return false;
+    if (!ask) return true;
+    const QString shown = shownText.isEmpty() ? value : shownText;
+    const QString text = QStringLiteral("『") + shown + QStringLiteral("』는 이미 등록된 ") + entityWord
+                         + QStringLiteral("입니다.") + QStringLiteral("\n\n") + QStringLiteral("그래도, 등록하시겠습니까?");
+    return !AskYesNo(text, QStringLiteral("동일 ") + entityWord + QStringLiteral(" 발견"), false);
+}
+
+bool NumberExists(const QString& table, const QString& column, double number, const QString& condition)
+{
+    QString where = column + QStringLiteral(" = ") + QString::number(number, 'g', 15);
+    if (!condition.isEmpty()) where += QStringLiteral(" AND ") + condition;
+    return CountRows(table, where) > 0;
+}
+
+bool IsInUse(const QString& table, const QString& column, const QString& value, bool quoted,
+             const QString& screenName, bool tell, const QString& condition)
+{
+    QString where = column + QStringLiteral(" = ")
+                    + (quoted ? QLatin1Char('\'') + SqlText(value) + QLatin1Char('\'') : value);
+    if (!condition.isEmpty()) where += QStringLiteral(" AND ") + condition;
+    const bool used = CountRows(table, where) > 0;
+    if (used && tell)
+        InfoMsg(QStringLiteral("해당 데이터가 「") + screenName + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
+    return used;
+}

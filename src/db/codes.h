@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+class Database;
+
+// New codes from the data already in a table. Each reads the current
+// maximum with one query; database errors are thrown (DbError) for the
+// caller's guard to report. To be safe against a second computer saving at
+// the same moment, call them inside a write transaction and insert in it.
+int NextNumber(const QString& table, const QString& column, const QString& condition = {});
+// The next code of exactly `width` digits: "000001" for width 6 on an empty table.
+QString NextFixedCode(const QString& table, const QString& column, int width, const QString& condition = {});
+// Prefix + serial filling the width; "" (after the overflow box) when the
+// serial has run out; the prefix unchanged when it is as long as the width.
+QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
+                       const QString& condition = {});
+// The next code among those that begin with the prefix.
+QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,
+                     const QString& condition = {});
+// The same on a given connection (the import writes through its own).
+QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width,
+                       const QString& prefix, const QString& condition = {});
+
+// True when saving must stop because the value exists (asking the clerk
+// when `ask` is set: "그래도, 등록하시겠습니까?", default No).
+bool ConfirmDuplicate(const QString& table, const QString& column, const QString& value, const QString& condition,
+                      bool ask, const QString& entityWord, const QString& shownText = {});
+bool NumberExists(const QString& table, const QString& column, double number, const QString& condition = {});
+// True when a row uses the value; with `tell`, says where it is in use.
+bool IsInUse(const QString& table, const QString& column, const QString& value, bool quoted,
+             const QString& screenName, bool tell, const QString& condition = {});
+
+extern const QString kSerialOverflowMessage;

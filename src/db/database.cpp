@@ -1,0 +1,474 @@
+#include "db/database.h"
+
+#include "core/prompter.h"
+#include "core/text.h"
+#include "db/sqlite_functions.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------- RowSet
+
+int RowSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool RowSet::moveTo(int row)
+{
+    if (row < 1 || row > rows_) return false;
+    pos_ = row - 1;
+    return true;
+}
+
+QVariant RowSet::value(int col) const
+{
+    if (eof() || col < 0 || col >= names_.size()) return {};
+    return cells_[size_t(pos_) * names_.size() + col];
+}
+
+QVariant RowSet::value(const QString& name) const
+{
+    return value(fieldIndex(name));
+}
+
+QString RowSet::text(int col) const { return NullToEmpty(value(col)); }
+QString RowSet::text(const QString& name) const { return NullToEmpty(value(name)); }
+double RowSet::number(const QString& name) const { return value(name).toDouble(); }
+int RowSet::integer(const QString& name) const { return value(name).toInt(); }
+
+void RowSet::close()
+{
+    open_ = false;
+    names_.clear();
+    cells_.clear();
+    rows_ = pos_ = 0;
+}
+
+void RowSet::fill(QSqlQuery& q)
+{
+    close();
+    const QSqlRecord rec = q.record();
+    const int cols = rec.count();
+    for (int i = 0; i < cols; ++i) names_ << rec.fieldName(i);
+    while (q.next()) {
+        for (int i = 0; i < cols; ++i) cells_.push_back(q.value(i));
+        ++rows_;
+    }
+    open_ = true;
+}
+
+// -------------------------------------------------------------- Database
+
+Database::Database(QString connectionName) : name_(std::move(connectionName)) {}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+bool Database::isOpen() const
+{
+    return registered_ && handle().isOpen();
+}
+
+void Database::close()
+{
+    statements_.clear();
+    prepared_.clear();
+    translations_.clear();
+    depth_ = 0;
+    pendingAfterCommit_.clear();
+    if (registered_) {
+        registered_ = false;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+}
+
+bool Database::open(const DbLocation& location, DbError* error)
+{
+    if (location.isPostgres()) {
+        if (error)
+            *error = DbError(DbErr::CannotOpen,
+                             QStringLiteral("PostgreSQL 데이터베이스(%1)는 아직 지원되지 않습니다.").arg(location.display()));
+        return false;
+    }
+    const QString file = location.sqliteFile();
+    if (!QFileInfo(location.text).isDir()) {
+        if (error) *error = DbError(DbErr::CannotOpen, QStringLiteral("데이터베이스 폴더가 없습니다: ") + location.text);
+        return false;
+    }
+    if (!QFileInfo::exists(file)) {
+        if (error) *error = DbError(DbErr::CannotOpen, QStringLiteral("데이터베이스 파일이 없습니다: ") + file);
+        return false;
+    }
+    if (!openSqliteFile(file, false, error)) return false;
+    location_ = location;
+    return true;
+}
+
+bool Database::openSqliteFile(const QString& file, bool create, DbError* error)
+{
+    close();
+    if (!create && !QFileInfo::exists(file)) {
+        if (error) *error = DbError(DbErr::CannotOpen, QStringLiteral("데이터베이스 파일이 없습니다: ") + file);
+        return false;
+    }
+    engine_ = SqlEngine::SQLite;
+    location_ = DbLocation::parse(QFileInfo(file).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        registered_ = true;
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open()) {
+            if (error) *error = errorFrom(db.lastError(), QString());
+            close();
+            return false;
+        }
+    }
+    try {
+        configureSqlite();
+    } catch (const DbError& e) {
+        if (error) *error = e;
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::configureSqlite()
+{
+    QSqlDatabase db = handle();
+    const QVariant v = db.driver()->handle();
+    sqlite3* h = (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) ? *static_cast<sqlite3* const*>(v.constData())
+                                                                           : nullptr;
+    if (!h || !RegisterJetFunctions(h))
+        throw DbError(DbErr::Other, QStringLiteral("SQL 함수를 등록할 수 없습니다."));
+    // Reading the schema first tells a non-database file apart before any
+    // pragma tries to change it.
+    scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    const QString mode = scalar(QStringLiteral("PRAGMA journal_mode=WAL")).toString();
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw DbError(DbErr::CannotOpen, QStringLiteral("데이터베이스를 WAL 모드로 열 수 없습니다: ") + mode);
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+}
+
+QString Database::translate(const QString& jet)
+{
+    auto it = translations_.find(jet);
+    if (it != translations_.end()) return it->second;
+    if (translations_.size() > 20000) translations_.clear();
+    QString t = TranslateJetSql(jet, engine_);
+    translations_.emplace(jet, t);
+    return t;
+}
+
+DbError Database::errorFrom(const QSqlError& e, const QString& sql) const
+{
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString lower = text.toLower();
+    const int code = e.nativeErrorCode().toInt();
+    int number = DbErr::Other;
+    if (!isOpen() && e.type() == QSqlError::ConnectionError) number = DbErr::CannotOpen;
+    if (lower.contains(QLatin1String("no such table")) || lower.contains(QLatin1String("no such column"))
+        || lower.contains(QLatin1String("no such function")) || lower.contains(QLatin1String("does not exist")))
+        number = DbErr::ObjectNotFound;
+    else if (code == SQLITE_BUSY || code == SQLITE_LOCKED || lower.contains(QLatin1String("database is locked"))
+             || lower.contains(QLatin1String("is locked")))
+        number = DbErr::Locked;
+    else if ((code & 0xff) == SQLITE_CONSTRAINT || lower.contains(QLatin1String("unique constraint")))
+        number = DbErr::DuplicateKey;
+    else if (lower.contains(QLatin1String("syntax error")) || lower.contains(QLatin1String("incomplete input"))
+             || lower.contains(QLatin1String("unrecognized token")))
+        number = DbErr::Syntax;
+    else if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || lower.contains(QLatin1String("not a database"))
+             || lower.contains(QLatin1String("malformed")))
+        number = DbErr::BadFormat;
+    else if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM
+             || lower.contains(QLatin1String("unable to open")) || lower.contains(QLatin1String("readonly")))
+        number = DbErr::CannotOpen;
+    return DbError(number, text.trimmed(), sql);
+}
+
+QSqlQuery& Database::cachedQuery(const QString& translated)
+{
+    auto it = statements_.find(translated);
+    if (it != statements_.end()) return *it->second;
+    if (statements_.size() >= 256) statements_.clear();
+    auto q = std::make_unique<QSqlQuery>(handle());
+    q->setForwardOnly(true);
+    if (!q->prepare(translated)) throw errorFrom(q->lastError(), translated);
+    return *statements_.emplace(translated, std::move(q)).first->second;
+}
+
+RowSet Database::select(const QString& jet)
+{
+    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    const QString sql = translate(jet);
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) throw errorFrom(q.lastError(), jet);
+    RowSet rs;
+    rs.fill(q);
+    if (q.lastError().isValid()) throw errorFrom(q.lastError(), jet);
+    return rs;
+}
+
+int Database::exec(const QString& jet)
+{
+    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    const QString sql = translate(jet);
+    QSqlQuery* q = nullptr;
+    std::unique_ptr<QSqlQuery> once;
+    // Statements that change the schema or the transaction state are run once
+    // and not kept, so no prepared statement outlives the table it names.
+    const bool keep = sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                      || sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+                      || sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+    if (keep) {
+        q = &cachedQuery(sql);
+    } else {
+        once = std::make_unique<QSqlQuery>(handle());
+        q = once.get();
+        if (!q->exec(sql)) throw errorFrom(q->lastError(), jet);
+        const int n = q->isSelect() ? 0 : q->numRowsAffected();
+        q->finish();
+        return n < 0 ? 0 : n;
+    }
+    if (!q->exec()) {
+        const DbError e = errorFrom(q->lastError(), jet);
+        q->finish();
+        throw e;
+    }
+    const int n = q->numRowsAffected();
+    q->finish();
+    return n < 0 ? 0 : n;
+}
+
+QVariant Database::scalar(const QString& jet)
+{
+    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    const QString sql = translate(jet);
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) throw errorFrom(q.lastError(), jet);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    else if (q.lastError().isValid()) throw errorFrom(q.lastError(), jet);
+    q.finish();
+    return v;
+}
+
+qint64 Database::lastIdentity()
+{
+    return scalar(QStringLiteral("SELECT @@Identity")).toLongLong();
+}
+
+QSqlQuery& Database::prepared(const QString& jet)
+{
+    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    auto it = prepared_.find(jet);
+    if (it != prepared_.end()) return *it->second;
+    const QString sql = translate(jet);
+    auto q = std::make_unique<QSqlQuery>(handle());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) throw errorFrom(q->lastError(), jet);
+    return *prepared_.emplace(jet, std::move(q)).first->second;
+}
+
+void Database::run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        const DbError e = errorFrom(q.lastError(), q.lastQuery());
+        q.finish();
+        throw e;
+    }
+}
+
+void Database::begin()
+{
+    if (depth_ == 0)
+        exec(engine_ == SqlEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    ++depth_;
+}
+
+void Database::commit()
+{
+    if (depth_ <= 0) return;
+    if (depth_ == 1) {
+        exec(QStringLiteral("COMMIT"));
+        depth_ = 0;
+        auto pending = std::move(pendingAfterCommit_);
+        pendingAfterCommit_.clear();
+        for (auto& fn : pending) fn();
+    } else {
+        --depth_;
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(depth_));
+    }
+}
+
+void Database::rollback()
+{
+    if (depth_ <= 0) return;
+    if (depth_ == 1) {
+        depth_ = 0;
+        pendingAfterCommit_.clear();
+        // A failed COMMIT or a lost connection may already have ended it.
+        try { exec(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
+    } else {
+        --depth_;
+        try {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(depth_));
+            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(depth_));
+        } catch (const DbError&) {}
+    }
+}
+
+void Database::afterCommit(std::function<void()> fn)
+{
+    if (depth_ == 0) fn();
+    else pendingAfterCommit_.push_back(std::move(fn));
+}
+
+Transaction::~Transaction()
+{
+    if (!done_) db_.rollback();
+}
+
+void Transaction::commit()
+{
+    db_.commit();
+    done_ = true;
+}
+
+// ----------------------------------------------------------- the helpers
+
+Database& MainDb()
+{
+    static Database db(QStringLiteral("main"));
+    return db;
+}
+
+static void showOpenFailure(const DbError& e)
+{
+    WarnMsg(QStringLiteral("DB 연결 실패") + QLatin1Char('\n') + QString::number(e.number) + QStringLiteral(" : ")
+                + e.description,
+            QStringLiteral("오류"));
+}
+
+bool OpenDB(Database& db, const DbLocation& location)
+{
+    DbError e;
+    if (db.open(location, &e)) return true;
+    showOpenFailure(e);
+    return false;
+}
+
+bool OpenMainDB(const DbLocation& location)
+{
+    return OpenDB(MainDb(), location);
+}
+
+void CloseMainDB()
+{
+    MainDb().close();
+}
+
+void ShowQueryError(const DbError& e)
+{
+    QString message = e.description;
+    QString caption = QStringLiteral("ERROR");
+    switch (e.number) {
+    case DbErr::NoConnection:
+        message = QStringLiteral("Data Base MDB가 선언되지 않았습니다.");
+        caption = QStringLiteral("MDB 오류");
+        break;
+    case DbErr::ObjectNotFound:
+        message = QStringLiteral("Jet Data Base Engine의 식을 확인하세요.");
+        caption = QStringLiteral("Query");
+        break;
+    case DbErr::Locked:
+        caption = QStringLiteral("MDB 오류");
+        break;
+    default:
+        break;
+    }
+    InfoMsg(message + QLatin1Char('\r') + e.sql, caption);
+}
+
+bool OpenQueryOn(Database& db, RowSet& rs, const QString& sql)
+{
+    rs.close();
+    try {
+        rs = db.select(sql);
+        return true;
+    } catch (const DbError& e) {
+        ShowQueryError(e);
+        return false;
+    }
+}
+
+int OpenQuery(RowSet& rs, const QString& sql)
+{
+    return OpenQueryOn(MainDb(), rs, sql) ? rs.count() : -1;
+}
+
+void CloseQuery(RowSet& rs)
+{
+    rs.close();
+}
+
+int ExecSQL(const QString& sql, bool silent)
+{
+    try {
+        return MainDb().exec(sql);
+    } catch (const DbError& e) {
+        if (!silent) InfoMsg(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description);
+        return 0;
+    }
+}
+
+QString ExecScalar(const QString& sql)
+{
+    return NullToEmpty(MainDb().scalar(sql));
+}
+
+int CountRows(const QString& table, const QString& condition)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
+    if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
+    return MainDb().scalar(sql).toInt();
+}
+
+qint64 LastIdentity()
+{
+    return MainDb().lastIdentity();
+}
+
+QString SqlText(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    QString t = nul >= 0 ? text.left(nul) : text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return t;
+}

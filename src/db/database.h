@@ -1,0 +1,179 @@
+#pragma once
+#include "db/dialect.h"
+#include "db/location.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// The error numbers that the query helpers and the error boxes speak.
+namespace DbErr {
+inline constexpr int NoConnection = 91;      // "Object variable ... not set"
+inline constexpr int ObjectNotFound = 3011;  // no such table, column or function
+inline constexpr int DuplicateKey = 3022;
+inline constexpr int Syntax = 3075;
+inline constexpr int Locked = 3261;          // busy, locked, serialization failure
+inline constexpr int BadFormat = 3343;       // not a database, corrupt
+inline constexpr int Other = 3146;
+inline constexpr int CannotOpen = 3044;      // missing file or folder, no permission
+}
+
+// An engine error carried up to the routine that reports it. The helpers
+// that "leave errors to the caller" throw it; the caller's guard shows the
+// standard error box.
+struct DbError : std::exception {
+    int number = 0;
+    QString description;
+    QString sql;
+    DbError() = default;
+    DbError(int n, QString d, QString s = {}) : number(n), description(std::move(d)), sql(std::move(s)) {}
+    const char* what() const noexcept override { return "database error"; }
+};
+
+// A query result fetched completely on the client: its row count is known at
+// once; it reads forward, rewinds, and moves to a 1-based row.
+class RowSet {
+public:
+    bool isOpen() const { return open_; }
+    int count() const { return rows_; }
+    int fieldCount() const { return int(names_.size()); }
+    QString fieldName(int i) const { return names_.value(i); }
+    int fieldIndex(const QString& name) const;
+
+    bool eof() const { return pos_ >= rows_; }
+    void next() { if (pos_ < rows_) ++pos_; }
+    void rewind() { pos_ = 0; }
+    // Moves to row `row` (1-based); false when there is no such row.
+    bool moveTo(int row);
+    int position() const { return pos_ + 1; }
+
+    QVariant value(int col) const;
+    QVariant value(const QString& name) const;
+    // A database null reads as "".
+    QString text(int col) const;
+    QString text(const QString& name) const;
+    double number(const QString& name) const;
+    int integer(const QString& name) const;
+    // Direct access without moving the cursor (0-based row).
+    QVariant at(int row, int col) const { return cells_[size_t(row) * names_.size() + col]; }
+
+    void close();
+    void fill(QSqlQuery& q);   // used by the connection
+
+private:
+    bool open_ = false;
+    QStringList names_;
+    std::vector<QVariant> cells_;
+    int rows_ = 0;
+    int pos_ = 0;
+};
+
+// One connection to the database, SQLite file or PostgreSQL server, that runs
+// Jet-dialect text. Each distinct text is translated once; statements run
+// again and again are kept prepared.
+class Database {
+public:
+    explicit Database(QString connectionName);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing database; a missing SQLite file is an error, never
+    // silently created.
+    bool open(const DbLocation& location, DbError* error);
+    // Opens (creating) an SQLite file; used by database creation only.
+    bool openSqliteFile(const QString& file, bool create, DbError* error);
+    void close();
+    bool isOpen() const;
+    SqlEngine engine() const { return engine_; }
+    QSqlDatabase handle() const;
+    const QString& connectionName() const { return name_; }
+    const DbLocation& location() const { return location_; }
+
+    QString translate(const QString& jet);
+
+    // These throw DbError.
+    RowSet select(const QString& jet);
+    int exec(const QString& jet);
+    QVariant scalar(const QString& jet);   // invalid QVariant when there is no row
+    qint64 lastIdentity();
+
+    // A statement with "?" placeholders kept prepared on this connection
+    // until it closes: for loops that run one statement many times.
+    QSqlQuery& prepared(const QString& jet);
+    // Runs a prepared statement with its values; throws DbError.
+    void run(QSqlQuery& q, const QVariantList& values);
+
+    // Transactions nest: the outer level begins (BEGIN IMMEDIATE on SQLite,
+    // so the write lock is taken before any code is computed), inner levels
+    // are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+    // Runs `fn` once the outermost transaction commits (at once when none is
+    // open); dropped on rollback.
+    void afterCommit(std::function<void()> fn);
+
+    DbError errorFrom(const QSqlError& e, const QString& sql) const;
+
+private:
+    void configureSqlite();
+    QSqlQuery& cachedQuery(const QString& translated);
+
+    QString name_;
+    DbLocation location_;
+    SqlEngine engine_ = SqlEngine::SQLite;
+    std::unordered_map<QString, QString> translations_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+    int depth_ = 0;
+    bool registered_ = false;   // a QSqlDatabase of this name exists
+    std::vector<std::function<void()>> pendingAfterCommit_;
+};
+
+// Commits on commit(); rolls back when it leaves its scope uncommitted,
+// including by an exception.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// The one connection of the process.
+Database& MainDb();
+
+// The query helpers every window uses, on the main connection.
+// Opens the main connection; on failure shows "DB 연결 실패" and returns false.
+bool OpenMainDB(const DbLocation& location);
+// The same open on a connection of the caller's, with the same failure box.
+bool OpenDB(Database& db, const DbLocation& location);
+void CloseMainDB();
+// Number of rows, or -1 after an error (shown in the box of its number).
+int OpenQuery(RowSet& rs, const QString& sql);
+bool OpenQueryOn(Database& db, RowSet& rs, const QString& sql);
+void CloseQuery(RowSet& rs);
+// Rows affected; after an error an "Error N: desc" box (unless silent) and 0.
+int ExecSQL(const QString& sql, bool silent = false);
+// First column of the first row, "" for no row or null. Throws DbError.
+QString ExecScalar(const QString& sql);
+// COUNT(*) of the table, with " WHERE " + condition when given. Throws DbError.
+int CountRows(const QString& table, const QString& condition = {});
+qint64 LastIdentity();
+// The text cut at its first NUL, every single quote doubled.
+QString SqlText(const QString& text);
+// The box OpenQuery shows for an error: caption and text by error number.
+void ShowQueryError(const DbError& e);

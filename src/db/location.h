@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// Where the database lives, as kept in "Config"/"DB경로": a folder holding
+// the SQLite file dbMain.db, or a PostgreSQL connection URI
+// (postgresql://user@host:port/dbname, ?host=/socket/folder for a socket).
+struct DbLocation {
+    enum class Kind { Folder, Postgres };
+    Kind kind = Kind::Folder;
+    QString text;   // as stored: the folder path or the URI
+
+    static DbLocation parse(const QString& text);
+    bool isFolder() const { return kind == Kind::Folder; }
+    bool isPostgres() const { return kind == Kind::Postgres; }
+    // The SQLite file inside a folder location.
+    QString sqliteFile() const;
+    // A shorter form for messages: the URI without any password.
+    QString display() const;
+};
+
+inline constexpr const char* kMainDbFileName = "dbMain.db";

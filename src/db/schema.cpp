@@ -1,0 +1,299 @@
+#include "db/schema.h"
+
+#include "db/options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+using C = ColumnDef;
+constexpr ColType T = ColType::Text;
+constexpr ColType I = ColType::Integer;
+constexpr ColType N = ColType::Number;
+constexpr ColType A = ColType::Auto;
+
+std::vector<TableDef> buildTables()
+{
+    std::vector<TableDef> t;
+    t.push_back({"dbversion", {{"version", I}}, "", {}});
+    t.push_back({"office",
+                 {{"code", I}, {"compname", T}, {"ceoname", T}, {"compsn", T}, {"status", T}, {"item", T},
+                  {"zipcode", T}, {"addr1", T}, {"addr2", T}, {"telno1", T}, {"telno2", T}, {"fax", T},
+                  {"hpno", T}, {"bigo", T}, {"hidden", I}},
+                 "code", {}});
+    t.push_back({"storehouse",
+                 {{"code", I}, {"name", T}, {"zipcode", T}, {"addr1", T}, {"addr2", T}, {"telno", T},
+                  {"fax", T}, {"hpno", T}, {"bigo", T}, {"hidden", I}},
+                 "code", {}});
+    t.push_back({"local_user",
+                 {{"code", T}, {"loginid", T}, {"loginpwd", T}, {"name", T}, {"ocode", I}, {"serial", T},
+                  {"zipcode", T}, {"addr1", T}, {"addr2", T}, {"telno", T}, {"hpno", T}, {"bigo", T},
+                  {"hidden", I}},
+                 "code", {{"ix_local_user_loginid", "loginid", true}}});
+    t.push_back({"app_menu", {{"menuid", A}, {"menuname", T}, {"bigo", T}}, "menuid",
+                 {{"ix_app_menu_name", "menuname", true}}});
+    t.push_back({"priv_menu", {{"menuid", I}, {"ucode", T}}, "menuid,ucode", {}});
+    t.push_back({"userlog", {{"ucode", T}, {"logdate", T}, {"logtime", T}, {"bigo", T}}, "",
+                 {{"ix_userlog_date", "logdate"}}});
+    t.push_back({"options", {{"optname", T}, {"optvalue", T}}, "optname", {}});
+    t.push_back({"customer",
+                 {{"code", T}, {"ocode", I}, {"part", I}, {"maketype", I}, {"compname", T}, {"compalias", T},
+                  {"ceoname", T}, {"compsn", T}, {"status", T}, {"item", T}, {"telno1", T}, {"fax", T},
+                  {"hpno", T}, {"telno2", T}, {"telno3", T}, {"telno4", T}, {"zipcode", T}, {"addr1", T},
+                  {"addr2", T}, {"charge", T}, {"taxmode", I}, {"regdate", T}, {"opendate", T},
+                  {"closedate", T}, {"cust_base_buy", N}, {"cust_base_sale", N}, {"curn_baln_buy", N},
+                  {"curn_baln_sale", N}, {"multypriceno", I}, {"sale_dc", N}, {"endsalerate", N},
+                  {"salestop", I}, {"limitbaln", N}, {"loginid", T}, {"loginpwd", T}, {"gcode", I},
+                  {"note", T}, {"whatcode", I}, {"bigo", T}, {"hidden", I}},
+                 "code",
+                 {{"ix_customer_alias", "compalias,ocode"}, {"ix_customer_name", "compname"},
+                  {"ix_customer_ocode", "ocode,part"}}});
+    t.push_back({"custgroup", {{"code", I}, {"name", T}}, "code", {}});
+    t.push_back({"cust_base", {{"yyyymm", T}, {"ccode", T}, {"baln_buy", N}, {"baln_sale", N}}, "yyyymm,ccode",
+                 {{"ix_cust_base_ccode", "ccode"}}});
+    t.push_back({"delcar",
+                 {{"code", A}, {"ocode", I}, {"carno", T}, {"fare", N}, {"carmodel", T}, {"carmakeyear", T},
+                  {"drvname", T}, {"juminno", T}, {"tel1", T}, {"tel2", T}, {"zipcode", T}, {"addr1", T},
+                  {"addr2", T}, {"sa_name", T}, {"sa_no", T}, {"sa_status", T}, {"sa_item", T},
+                  {"regdate", T}, {"bigo", T}},
+                 "code", {}});
+    t.push_back({"constrt",
+                 {{"code", A}, {"ocode", I}, {"ccode", T}, {"constname", T}, {"startdate", T}, {"overdate", T},
+                  {"charge", T}, {"zipcode", T}, {"addr1", T}, {"addr2", T}, {"bigo", T}},
+                 "code", {}});
+    t.push_back({"billnote",
+                 {{"code", A}, {"amount", N}, {"publisher", T}, {"expiredate", T}, {"bigo", T}, {"hidden", I}},
+                 "code", {}});
+    t.push_back({"pclass", {{"code", T}, {"name", T}, {"plevel", I}, {"fullpath", T}}, "code", {}});
+    t.push_back({"qlty", {{"code", I}, {"name", T}}, "code", {}});
+    t.push_back({"product_m",
+                 {{"code", T}, {"code2", T}, {"bcode", T}, {"bcode2", T}, {"bcode3", T}, {"bcode4", T},
+                  {"bcode5", T}, {"bcode6", T}, {"name", T}, {"norm", T}, {"taxmode", I}, {"packqnt", N},
+                  {"classcode", T}, {"unit", T}, {"bmanage", I}, {"ccode", T}, {"qcode", I}, {"pic1", T},
+                  {"pic2", T}, {"pic3", T}, {"pic4", T}, {"pic5", T}, {"pic6", T}, {"color", I},
+                  {"regdate", T}, {"lastmodify", T}, {"bigo", T}, {"hidden", I}},
+                 "code",
+                 {{"ix_product_bcode", "bcode"}, {"ix_product_bcode2", "bcode2"}, {"ix_product_bcode3", "bcode3"},
+                  {"ix_product_bcode4", "bcode4"}, {"ix_product_bcode5", "bcode5"},
+                  {"ix_product_bcode6", "bcode6"}, {"ix_product_name", "name"}, {"ix_product_code2", "code2"}}});
+    t.push_back({"product_d",
+                 {{"pcode", T}, {"ocode", I}, {"buyprice", N}, {"saleprice", N}, {"baseprice", N},
+                  {"buypricepct", N}, {"salepricepct", N}, {"safeqnt", N}},
+                 "pcode,ocode", {}});
+    t.push_back({"prodset", {{"pcode", T}, {"seq", I}, {"pscode", T}, {"qnt", N}}, "pcode,seq", {}});
+    t.push_back({"multy_price",
+                 {{"code", A}, {"ocode", I}, {"part", I}, {"pcode", T}, {"pseq", I}, {"price", N},
+                  {"pricetype", I}, {"bigo", T}},
+                 "code", {{"ix_multy_price_key", "pcode,ocode,part,pseq"}}});
+    t.push_back({"prodmatch",
+                 {{"code", A}, {"ccode", T}, {"extpcode", T}, {"extpname", T}, {"extpnorm", T}, {"extunit", T},
+                  {"pcode", T}},
+                 "code", {{"ix_prodmatch_key", "ccode,extpname,extpnorm,extunit"}}});
+    t.push_back({"invn_real", {{"ocode", I}, {"scode", I}, {"pcode", T}, {"qnt", N}}, "ocode,scode,pcode",
+                 {{"ix_invn_real_pcode", "pcode"}}});
+    t.push_back({"invn_base",
+                 {{"yyyymm", T}, {"ocode", I}, {"scode", I}, {"pcode", T}, {"price", N}, {"indate", T},
+                  {"qnt", N}},
+                 "yyyymm,ocode,scode,pcode", {{"ix_invn_base_pcode", "pcode"}}});
+    auto slipTable = [](const char* name, const char* ixDate, const char* ixCust, const char* ixProd) {
+        return TableDef{name,
+                        {{"code", T}, {"ocode", I}, {"ccode", T}, {"scode", I}, {"pcode", T}, {"pname", T},
+                         {"pnorm", T}, {"qnt", N}, {"price", N}, {"amount", N}, {"tax", N}, {"dc", N},
+                         {"total", N}, {"dealdate", T}, {"charge", T}, {"regucode", T}, {"boxqnt", N},
+                         {"piceqnt", N}, {"delcarcode", I}, {"cartage", N}, {"tcode", I}, {"gcode", I},
+                         {"gatype", I}, {"prnbigo", T}},
+                        "code",
+                        {{ixDate, "dealdate,ocode"}, {ixCust, "ccode,dealdate"}, {ixProd, "pcode"}}};
+    };
+    t.push_back(slipTable("sale", "ix_sale_dealdate", "ix_sale_ccode", "ix_sale_pcode"));
+    t.push_back(slipTable("buy", "ix_buy_dealdate", "ix_buy_ccode", "ix_buy_pcode"));
+    t.push_back({"saletype", {{"code", I}, {"name", T}}, "code", {}});
+    t.push_back({"receive",
+                 {{"code", T}, {"ocode", I}, {"ccode", T}, {"dealdate", T}, {"amount", N}, {"dc", N},
+                  {"charge", T}, {"regucode", T}, {"gcode", I}, {"bigo", T}},
+                 "code", {{"ix_receive_ccode", "ccode,dealdate"}}});
+    t.push_back({"ordbook_m",
+                 {{"ordno", A}, {"part", I}, {"route", I}, {"ordstate", I}, {"ocode", I}, {"ccode", T},
+                  {"orddate", T}, {"deldate", T}, {"ordtime", T}, {"bigo", T}},
+                 "ordno", {{"ix_ordbook_m_ccode", "ccode,ocode"}}});
+    t.push_back({"ordbook_d",
+                 {{"ordno", I}, {"seq", I}, {"parentseq", I}, {"pcode", T}, {"pname", T}, {"pnorm", T},
+                  {"unit", T}, {"ordqnt", N}, {"delqnt", N}, {"price", N}, {"deltype", I}, {"dealdate", T},
+                  {"bigo", T}},
+                 "ordno,seq", {{"ix_ordbook_d_dealdate", "dealdate"}}});
+    return t;
+}
+
+QString columnDdl(const ColumnDef& c, SqlEngine engine, bool soleKey)
+{
+    const QString name = QLatin1Char('"') + QLatin1String(c.name) + QLatin1Char('"');
+    switch (c.type) {
+    case ColType::Auto:
+        return engine == SqlEngine::SQLite ? name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                                           : name + QStringLiteral(" integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    case ColType::Text:
+        return engine == SqlEngine::SQLite ? name + QStringLiteral(" TEXT COLLATE NOCASE DEFAULT ''")
+                                           : name + QStringLiteral(" citext DEFAULT ''");
+    case ColType::Integer:
+        return name + (engine == SqlEngine::SQLite ? QStringLiteral(" INTEGER NOT NULL DEFAULT 0")
+                                                   : QStringLiteral(" integer NOT NULL DEFAULT 0"));
+    case ColType::Number:
+        return name + (engine == SqlEngine::SQLite ? QStringLiteral(" REAL NOT NULL DEFAULT 0")
+                                                   : QStringLiteral(" double precision NOT NULL DEFAULT 0"));
+    }
+    Q_UNUSED(soleKey);
+    return name;
+}
+
+QString quotedList(const char* commaList)
+{
+    QStringList parts = QString::fromLatin1(commaList).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& p : parts) p = QLatin1Char('"') + p.trimmed() + QLatin1Char('"');
+    return parts.join(QLatin1String(", "));
+}
+
+void insertReservedRows(Database& db)
+{
+    db.exec(QStringLiteral("INSERT INTO dbversion (version) VALUES (%1)").arg(kSchemaVersion));
+    db.exec(QStringLiteral("INSERT INTO office (code, compname) VALUES (1, '본사')"));
+    db.exec(QStringLiteral("INSERT INTO storehouse (code, name) VALUES (1, '기본창고')"));
+    db.exec(QStringLiteral("INSERT INTO custgroup (code, name) VALUES (1, '미지정')"));
+    db.exec(QStringLiteral("INSERT INTO saletype (code, name) VALUES (1, '일반')"));
+    db.exec(QStringLiteral("INSERT INTO local_user (code, loginid, loginpwd, name, ocode) "
+                           "VALUES ('00', 'ADMIN', '', '관리자', 1)"));
+    for (const auto& [name, value] : DefaultOptions())
+        db.exec(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES ('%1','%2')").arg(name, value));
+}
+} // namespace
+
+const std::vector<TableDef>& MainTables()
+{
+    static const std::vector<TableDef> tables = buildTables();
+    return tables;
+}
+
+const TableDef& ZipTable()
+{
+    static const TableDef post{"Post",
+                               {{"ZIPCODE", T}, {"SIDO", T}, {"GUGUN", T}, {"DONG", T}, {"BUNJI", T}},
+                               "",
+                               {{"ix_post_dong", "DONG"}, {"ix_post_zip", "ZIPCODE"}}};
+    return post;
+}
+
+QStringList TableDdl(const TableDef& table, SqlEngine engine)
+{
+    QStringList cols;
+    bool hasAuto = false;
+    for (const ColumnDef& c : table.columns) {
+        cols << columnDdl(c, engine, false);
+        hasAuto = hasAuto || c.type == ColType::Auto;
+    }
+    if (!hasAuto && table.primaryKey[0] != '\0')
+        cols << QStringLiteral("PRIMARY KEY (") + quotedList(table.primaryKey) + QLatin1Char(')');
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE \"") + QLatin1String(table.name) + QStringLiteral("\" (") + cols.join(QLatin1String(", "))
+               + QLatin1Char(')');
+    for (const IndexDef& ix : table.indexes)
+        out << QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX \"")
+                   + QLatin1String(ix.name) + QStringLiteral("\" ON \"") + QLatin1String(table.name) + QStringLiteral("\" (")
+                   + quotedList(ix.columns) + QLatin1Char(')');
+    return out;
+}
+
+void CreateMainSchema(Database& db)
+{
+    Transaction tx(db);
+    for (const TableDef& t : MainTables())
+        for (const QString& stmt : TableDdl(t, db.engine())) db.exec(stmt);
+    insertReservedRows(db);
+    tx.commit();
+}
+
+int SchemaVersion(Database& db)
+{
+    try {
+        return db.scalar(QStringLiteral("SELECT MAX(version) FROM dbversion")).toInt();
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
+bool UpgradeSchema(Database& db, DbError* error)
+{
+    const int version = SchemaVersion(db);
+    if (version == 0) {
+        if (error) *error = DbError(DbErr::BadFormat, QStringLiteral("이 프로그램의 데이터베이스가 아닙니다."));
+        return false;
+    }
+    if (version > kSchemaVersion) {
+        if (error)
+            *error = DbError(DbErr::BadFormat,
+                             QStringLiteral("데이터베이스 버전(%1)이 프로그램보다 새롭습니다. 프로그램을 업데이트하세요.").arg(version));
+        return false;
+    }
+    // Each later version adds its tables, columns and indexes here, one
+    // version per transaction, every step safe to run again.
+    return true;
+}
+
+bool CreateSqliteDatabase(const QString& folder, QString* message)
+{
+    if (!QDir().mkpath(folder)) {
+        if (message) *message = QStringLiteral("폴더를 만들 수 없습니다: ") + folder;
+        return false;
+    }
+    const QString file = folder + QLatin1Char('/') + QLatin1String(kMainDbFileName);
+    if (QFileInfo::exists(file)) {
+        if (message) *message = QStringLiteral("이미 데이터베이스가 있습니다: ") + file;
+        return false;
+    }
+    const QString temp = file + QStringLiteral(".new");
+    for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")}) QFile::remove(f);
+    bool ok = false;
+    {
+        Database db(QStringLiteral("create-") + QString::number(reinterpret_cast<quintptr>(&ok)));
+        DbError e;
+        if (!db.openSqliteFile(temp, true, &e)) {
+            if (message) *message = e.description;
+        } else {
+            try {
+                CreateMainSchema(db);
+                db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                ok = true;
+            } catch (const DbError& err) {
+                if (message) *message = err.description;
+            }
+            db.close();
+        }
+    }
+    // Built under a temporary name and renamed at the end, so a failure
+    // never leaves a half-made dbMain.db that later starts would open.
+    if (ok && !QFile::rename(temp, file)) {
+        ok = false;
+        if (message) *message = QStringLiteral("데이터베이스 파일을 만들 수 없습니다: ") + file;
+    }
+    for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")}) QFile::remove(f);
+    return ok;
+}
+
+bool EnsureZipDatabase(const QString& file, QString* message)
+{
+    if (QFileInfo::exists(file)) return true;
+    Database db(QStringLiteral("zip-create"));
+    DbError e;
+    if (!db.openSqliteFile(file, true, &e)) {
+        if (message) *message = e.description;
+        return false;
+    }
+    try {
+        for (const QString& stmt : TableDdl(ZipTable(), SqlEngine::SQLite)) db.exec(stmt);
+    } catch (const DbError& err) {
+        if (message) *message = err.description;
+        db.close();
+        QFile::remove(file);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "main/cli/commands.h"
+
+#include "db/location.h"
+#include "db/schema.h"
+#include "db/startup.h"
+
+int CmdInit(const CliArgs& args)
+{
+    const QStringList bad = args.unknown({QStringLiteral("db"), QStringLiteral("demo")});
+    if (!bad.isEmpty() || !args.positional().isEmpty()) return Usage(QStringLiteral("init: unexpected arguments"));
+    const DbLocation loc = args.has(QStringLiteral("db")) ? DbLocation::parse(args.value(QStringLiteral("db")))
+                                                         : StoredDbLocation();
+    if (loc.text.isEmpty()) return Usage(QStringLiteral("init: empty --db"));
+    if (loc.isPostgres()) {
+        Err() << "tamarack-cli: PostgreSQL 데이터베이스(" << loc.display() << ")는 아직 지원되지 않습니다.\n";
+        return Exit::Failed;
+    }
+    QString message;
+    if (!CreateSqliteDatabase(loc.text, &message)) {
+        Err() << "tamarack-cli: " << message << "\n";
+        return Exit::Failed;
+    }
+    Out() << "created\t" << loc.sqliteFile() << "\n";
+    return Exit::Ok;
+}

@@ -1,0 +1,50 @@
+#include "main/cli/commands.h"
+
+#include "core/text.h"
+#include "db/database.h"
+
+namespace {
+QString cell(const QVariant& v)
+{
+    QString s = NullToEmpty(v);
+    if (v.typeId() == QMetaType::Double) s = QString::number(v.toDouble(), 'g', 15);
+    s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+bool isQuery(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    return t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+           || t.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive)
+           || t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
+}
+} // namespace
+
+int CmdSql(const CliArgs& args)
+{
+    const QStringList bad = args.unknown({QStringLiteral("db")});
+    if (!bad.isEmpty() || args.positional().size() != 1) return Usage(QStringLiteral("sql: one STATEMENT expected"));
+    if (!OpenDbForCommand(args)) return Exit::Failed;
+    const QString sql = args.positional().first();
+    Database& db = MainDb();
+    try {
+        if (isQuery(sql)) {
+            const RowSet rs = db.select(sql);
+            QStringList header;
+            for (int i = 0; i < rs.fieldCount(); ++i) header << rs.fieldName(i);
+            Out() << header.join(QLatin1Char('\t')) << "\n";
+            for (int r = 0; r < rs.count(); ++r) {
+                QStringList line;
+                for (int c = 0; c < rs.fieldCount(); ++c) line << cell(rs.at(r, c));
+                Out() << line.join(QLatin1Char('\t')) << "\n";
+            }
+        } else {
+            Out() << db.exec(sql) << "\n";
+        }
+    } catch (const DbError& e) {
+        Err() << "Error " << e.number << ": " << e.description << "\n";
+        return Exit::Failed;
+    }
+    return Exit::Ok;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "main/cli/cli_args.h"
+
+#include <QTextStream>
+
+// Each command of tamarack-cli; returns the process's exit code.
+int CmdInit(const CliArgs& args);
+int CmdSql(const CliArgs& args);
+
+QTextStream& Out();
+QTextStream& Err();
+// Prints the usage text of the whole program or of one command to stderr
+// and returns Exit::Usage.
+int Usage(const QString& message = {});
+// Opens the database named by --db (or the stored location) without ever
+// creating one; prints why on stderr when it cannot.
+bool OpenDbForCommand(const CliArgs& args);

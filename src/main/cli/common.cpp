@@ -1,0 +1,63 @@
+#include "main/cli/commands.h"
+
+#include "core/prompter.h"
+#include "db/database.h"
+#include "db/options.h"
+#include "db/schema.h"
+#include "db/startup.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+QTextStream& Out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& Err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int Usage(const QString& message)
+{
+    if (!message.isEmpty()) Err() << "tamarack-cli: " << message << "\n";
+    Err() << "usage: tamarack-cli COMMAND [options]\n"
+             "\n"
+             "commands:\n"
+             "  init [--db LOCATION] [--demo]   create a new database (refuses an existing one)\n"
+             "  sql [--db LOCATION] \"STATEMENT\" run one statement; a query prints tab-separated rows\n"
+             "\n"
+             "LOCATION is a folder holding dbMain.db or a postgresql:// URI; without --db the\n"
+             "location the program itself would use (settings \"Config\"/\"DB경로\").\n"
+             "exit codes: 0 success, 1 failure, 2 wrong usage\n";
+    Err().flush();
+    return Exit::Usage;
+}
+
+bool OpenDbForCommand(const CliArgs& args)
+{
+    const DbLocation loc = args.has(QStringLiteral("db")) ? DbLocation::parse(args.value(QStringLiteral("db")))
+                                                         : StoredDbLocation();
+    if (loc.isFolder() && !QFileInfo::exists(loc.sqliteFile())) {
+        Err() << "tamarack-cli: 데이터베이스 파일이 없습니다: " << loc.sqliteFile() << "\n"
+              << "  (tamarack-cli init 으로 새 데이터베이스를 만드세요)\n";
+        Err().flush();
+        return false;
+    }
+    if (!OpenMainDB(loc)) return false;
+    DbError e;
+    if (!UpgradeSchema(MainDb(), &e)) {
+        Err() << "tamarack-cli: DB 연결 실패\n" << e.number << " : " << e.description << "\n";
+        Err().flush();
+        CloseMainDB();
+        return false;
+    }
+    if (!ReadOptions()) {
+        CloseMainDB();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+#include "core/prompter.h"
+#include "db/startup.h"
+#include "main/cli/commands.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The same engine as the desktop program, without windows. A
+// QGuiApplication (never a QApplication) because printing to PDF needs the
+// font machinery; on a machine without a display it runs offscreen.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Without it Qt warns on every start; a private folder under /tmp serves.
+        const QByteArray dir = "/tmp/runtime-" + QByteArray::number(getuid());
+        mkdir(dir.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tamarack"));
+
+    QStringList raw = QCoreApplication::arguments();
+    raw.removeFirst();
+    CliArgs args;
+    QString error;
+    const QStringList flags = {QStringLiteral("demo"),  QStringLiteral("yes"),   QStringLiteral("check"),
+                               QStringLiteral("grade"), QStringLiteral("no-grade"), QStringLiteral("list"),
+                               QStringLiteral("save"),  QStringLiteral("help")};
+    if (!args.parse(raw, flags, &error)) return Usage(error);
+    if (args.command().isEmpty() || args.has(QStringLiteral("help")) || args.command() == QLatin1String("help"))
+        return Usage();
+
+    ConsolePrompter prompter(args.has(QStringLiteral("yes")) ? ConsolePrompter::Mode::AlwaysYes
+                                                             : ConsolePrompter::Mode::Interactive);
+    ScopedPrompter scope(&prompter);
+
+    int rc = Exit::Usage;
+    const QString& cmd = args.command();
+    if (cmd == QLatin1String("init")) rc = CmdInit(args);
+    else if (cmd == QLatin1String("sql")) rc = CmdSql(args);
+    else rc = Usage(QStringLiteral("unknown command: ") + cmd);
+    Out().flush();
+    Err().flush();
+    DestroyApp();
+    return rc;
+}

@@ -1,0 +1,112 @@
+#include "core/rounding.h"
+#include "core/text.h"
+
+#include <QtTest>
+
+class TestText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void byteLen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::addRow("hangul then latin") << QStringLiteral("가a") << 3;
+        QTest::addRow("empty") << QString() << 0;
+        QTest::addRow("ascii") << QStringLiteral("ABC 12") << 6;
+        QTest::addRow("hanja is double") << QStringLiteral("漢") << 2;
+        QTest::addRow("emoji is one (written as ?)") << QStringLiteral("😀") << 1;
+    }
+    void byteLen()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bytes);
+        QCOMPARE(ByteLen(text), bytes);
+    }
+
+    void leftBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("noPad");
+        QTest::addColumn<QString>("expected");
+        const QString three = QStringLiteral("가나다");
+        QTest::addRow("cut inside second syllable pads") << three << 3 << false << QStringLiteral("가 ");
+        QTest::addRow("cut inside, no pad") << three << 3 << true << QStringLiteral("가");
+        QTest::addRow("exact") << three << 4 << false << QStringLiteral("가나");
+        QTest::addRow("longer than text") << three << 10 << false << three;
+        QTest::addRow("empty result unchanged") << three << 1 << false << QString();
+        QTest::addRow("mixed") << QStringLiteral("a가b") << 2 << false << QStringLiteral("a ");
+    }
+    void leftBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, n);
+        QFETCH(bool, noPad);
+        QFETCH(QString, expected);
+        QCOMPARE(LeftBytes(text, n, noPad), expected);
+    }
+
+    void base64RoundTripsThroughCp949()
+    {
+        QCOMPARE(Base64Encode(QStringLiteral("가a")), QStringLiteral("sKFh"));
+        QCOMPARE(Base64Decode(QStringLiteral("sKFh")), QStringLiteral("가a"));
+        QCOMPARE(Base64Decode(Base64Encode(QStringLiteral("비밀번호!'\""))), QStringLiteral("비밀번호!'\""));
+    }
+
+    void formatMsgReplacesInOrder()
+    {
+        QCOMPARE(FormatMsg(QStringLiteral("%0님 %1건 %0"), {QStringLiteral("홍"), QStringLiteral("3")}),
+                 QStringLiteral("홍님 3건 홍"));
+        QCOMPARE(FormatMsg(QStringLiteral("%1"), {QStringLiteral("a")}), QStringLiteral("%1"));
+    }
+
+    void lenientNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addRow("trailing letters") << QStringLiteral("12abc") << 12.0;
+        QTest::addRow("empty") << QString() << 0.0;
+        QTest::addRow("negative decimal") << QStringLiteral("-3.5x") << -3.5;
+        QTest::addRow("leading blank") << QStringLiteral("  7") << 7.0;
+        QTest::addRow("letters first") << QStringLiteral("a12") << 0.0;
+        QTest::addRow("lone sign") << QStringLiteral("-") << 0.0;
+        QTest::addRow("comma stops") << QStringLiteral("1,000") << 1.0;
+    }
+    void lenientNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(LenientNumber(text), value);
+    }
+
+    void rounding_data()
+    {
+        QTest::addColumn<int>("mode");   // 0 half up, 1 up at a tenth, 2 cut
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<double>("expected");
+        QTest::addRow("2.5 half up") << 0 << 2.5 << 0 << 3.0;
+        QTest::addRow("-2.5 half up") << 0 << -2.5 << 0 << -3.0;
+        QTest::addRow("1234 to hundreds") << 0 << 1234.0 << -2 << 1200.0;
+        QTest::addRow("1250 to hundreds") << 0 << 1250.0 << -2 << 1300.0;
+        QTest::addRow("1.005 to cents") << 0 << 1.005 << 2 << 1.01;
+        QTest::addRow("1.1 up at tenth") << 1 << 1.1 << 0 << 2.0;
+        QTest::addRow("1.05 up at tenth") << 1 << 1.05 << 0 << 1.0;
+        QTest::addRow("-1.1 up at tenth") << 1 << -1.1 << 0 << -2.0;
+        QTest::addRow("0.29*100 cut") << 2 << 0.29 * 100 << 0 << 29.0;
+        QTest::addRow("-7.9 cut toward zero") << 2 << -7.9 << 0 << -7.0;
+    }
+    void rounding()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QFETCH(double, expected);
+        const double got = mode == 0 ? RoundHalfUp(value, digits) : mode == 1 ? RoundUpAt(value, digits)
+                                                                               : CutToward0(value, digits);
+        QCOMPARE(got, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestText)
+#include "tst_text.moc"
