@@ -114,8 +114,12 @@ bool NumberExists(const QString& table, const QString& column, double number, co
 bool IsInUse(const QString& table, const QString& column, const QString& value, bool quoted,
              const QString& screenName, bool tell, const QString& condition)
 {
+    // An unquoted value must be a number; anything else is quoted so that
+    // it can never become part of the statement.
+    bool isNumber = false;
+    value.trimmed().toDouble(&isNumber);
     QString where = column + QStringLiteral(" = ")
-                    + (quoted ? QLatin1Char('\'') + SqlText(value) + QLatin1Char('\'') : value);
+                    + ((quoted || !isNumber) ? QLatin1Char('\'') + SqlText(value) + QLatin1Char('\'') : value.trimmed());
     if (!condition.isEmpty()) where += QStringLiteral(" AND ") + condition;
     const bool used = CountRows(table, where) > 0;
     if (used && tell)

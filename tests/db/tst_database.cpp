@@ -1,0 +1,209 @@
+#include "db/database.h"
+#include "db/schema.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnv>(); }
+    void cleanup() { env.reset(); }
+
+    void sqlTextQuotesAndCutsAtNul_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("apostrophe") << QStringLiteral("O'Neil's") << QStringLiteral("O''Neil''s");
+        QTest::addRow("nul in middle") << QStringLiteral("ab") + QChar(0) + QStringLiteral("c'd") << QStringLiteral("ab");
+        QTest::addRow("plain hangul") << QStringLiteral("배추") << QStringLiteral("배추");
+    }
+    void sqlTextQuotesAndCutsAtNul()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(SqlText(text), expected);
+        // And the quoted text round-trips through a real statement.
+        QCOMPARE(ExecSQL(QStringLiteral("INSERT INTO qlty (code, name) VALUES (7, '") + SqlText(text) + "')"), 1);
+        QCOMPARE(ExecScalar(QStringLiteral("SELECT name FROM qlty WHERE code = 7")), expected.replace("''", "'"));
+    }
+
+    void rowSetReadsForwardRewindsAndPositions()
+    {
+        for (int i = 1; i <= 3; ++i)
+            ExecSQL(QStringLiteral("INSERT INTO qlty (code, name) VALUES (%1, 'q%1')").arg(i));
+        RowSet rs;
+        QCOMPARE(OpenQuery(rs, QStringLiteral("SELECT code, name FROM qlty ORDER BY code")), 3);
+        QStringList seen;
+        for (; !rs.eof(); rs.next()) seen << rs.text(QStringLiteral("NAME"));
+        QCOMPARE(seen, QStringList({"q1", "q2", "q3"}));
+        rs.rewind();
+        QCOMPARE(rs.value(0).toInt(), 1);
+        QVERIFY(rs.moveTo(3));
+        QCOMPARE(rs.text(1), QStringLiteral("q3"));
+        QVERIFY(!rs.moveTo(4));
+        QVERIFY(!rs.moveTo(0));
+    }
+
+    void helpersOnEmptyAndNull()
+    {
+        QCOMPARE(CountRows(QStringLiteral("office")), 1);
+        QCOMPARE(CountRows(QStringLiteral("office"), QStringLiteral("code = 2")), 0);
+        QCOMPARE(ExecScalar(QStringLiteral("SELECT NULL")), QString());
+        QCOMPARE(ExecScalar(QStringLiteral("SELECT code FROM office WHERE code = 99")), QString());
+        QCOMPARE(ExecSQL(QStringLiteral("INSERT INTO delcar (ocode, carno) VALUES (1, '12가3456')")), 1);
+        const qint64 first = LastIdentity();
+        QCOMPARE(ExecSQL(QStringLiteral("INSERT INTO delcar (ocode, carno) VALUES (1, '34나5678')")), 1);
+        QCOMPARE(LastIdentity(), first + 1);
+    }
+
+    void queryErrorsShowTheirBox_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("missing table") << "SELECT * FROM nosuch" << "Query" << "Jet Data Base Engine의 식을 확인하세요.";
+        QTest::addRow("missing column") << "SELECT nosuch FROM office" << "Query"
+                                        << "Jet Data Base Engine의 식을 확인하세요.";
+        QTest::addRow("syntax") << "SELEC code FROM office" << "ERROR" << "";
+    }
+    void queryErrorsShowTheirBox()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        RowSet rs;
+        QCOMPARE(OpenQuery(rs, sql), -1);
+        QVERIFY(!rs.isOpen());
+        const auto& prompts = env->prompter().prompts();
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts[0].caption, caption);
+        QVERIFY(prompts[0].text.endsWith(QLatin1Char('\r') + sql));
+        if (!message.isEmpty()) QVERIFY(prompts[0].text.startsWith(message));
+    }
+
+    void execErrorReportsAndReturnsZero()
+    {
+        QCOMPARE(ExecSQL(QStringLiteral("INSERT INTO office (code) VALUES (1)")), 0);
+        QCOMPARE(env->prompter().prompts().size(), 1);
+        QVERIFY(env->prompter().prompts()[0].text.startsWith(QStringLiteral("Error 3022: ")));
+        QCOMPARE(ExecSQL(QStringLiteral("INSERT INTO office (code) VALUES (1)"), true), 0);
+        QCOMPARE(env->prompter().prompts().size(), 1);   // silent
+    }
+
+    void noConnectionIs91()
+    {
+        CloseMainDB();
+        RowSet rs;
+        QCOMPARE(OpenQuery(rs, QStringLiteral("SELECT 1")), -1);
+        QCOMPARE(env->prompter().prompts().last().caption, QStringLiteral("MDB 오류"));
+        QVERIFY(env->prompter().prompts().last().text.startsWith(QStringLiteral("Data Base MDB가 선언되지 않았습니다.")));
+    }
+
+    void transactionsRollBackAndNest()
+    {
+        Database& db = MainDb();
+        int notified = 0;
+        {
+            Transaction outer(db);
+            db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (1, 'a')"));
+            db.afterCommit([&] { ++notified; });
+            {
+                Transaction inner(db);
+                db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (2, 'b')"));
+            }   // inner rolls back alone
+            QCOMPARE(notified, 0);
+            outer.commit();
+        }
+        QCOMPARE(notified, 1);
+        QCOMPARE(CountRows(QStringLiteral("qlty")), 1);
+        try {
+            Transaction tx(db);
+            db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (3, 'c')"));
+            db.afterCommit([&] { ++notified; });
+            db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (3, 'dup')"));
+            tx.commit();
+            QFAIL("duplicate key not reported");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::DuplicateKey);
+        }
+        QCOMPARE(CountRows(QStringLiteral("qlty")), 1);
+        QCOMPARE(notified, 1);
+    }
+
+    void lockedDatabaseIs3261()
+    {
+        Database other(QStringLiteral("other"));
+        DbError e;
+        QVERIFY(other.open(DbLocation::parse(env->dbFolder()), &e));
+        other.exec(QStringLiteral("PRAGMA busy_timeout=50"));
+        Transaction tx(MainDb());
+        MainDb().exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (1, 'a')"));
+        try {
+            other.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (2, 'b')"));
+            QFAIL("write under another's lock succeeded");
+        } catch (const DbError& err) {
+            QCOMPARE(err.number, DbErr::Locked);
+        }
+    }
+
+    void openRefusesBadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");   // empty: no file at all
+        QTest::addRow("missing file") << QByteArray();
+        QTest::addRow("text file") << QByteArray("this is not a database\n");
+        QTest::addRow("truncated header") << QByteArray("SQLite format 3\0\x10\x00", 19);
+    }
+    void openRefusesBadFiles()
+    {
+        QFETCH(QByteArray, content);
+        CloseMainDB();
+        const QString file = env->dbFolder() + QStringLiteral("/dbMain.db");
+        for (const QString& f : {file, file + "-wal", file + "-shm"}) QFile::remove(f);
+        if (!content.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QVERIFY(!OpenMainDB(DbLocation::parse(env->dbFolder())));
+        const Prompt p = env->prompter().prompts().last();
+        QCOMPARE(p.caption, QStringLiteral("오류"));
+        QVERIFY(p.text.startsWith(QStringLiteral("DB 연결 실패\n")));
+        // Nothing was created or changed in place of the bad file.
+        QCOMPARE(QFile::exists(file), !content.isEmpty());
+        if (!content.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+    }
+
+    void createRefusesExistingDatabase()
+    {
+        QString message;
+        QVERIFY(!CreateSqliteDatabase(env->dbFolder(), &message));
+        QVERIFY(message.contains(QStringLiteral("이미")));
+        QCOMPARE(ExecScalar(QStringLiteral("SELECT loginid FROM local_user WHERE code = '00'")), QStringLiteral("ADMIN"));
+    }
+
+    void reservedRowsAndDefaults()
+    {
+        QCOMPARE(CountRows(QStringLiteral("office"), QStringLiteral("code = 1")), 1);
+        QCOMPARE(CountRows(QStringLiteral("storehouse"), QStringLiteral("code = 1")), 1);
+        QCOMPARE(CountRows(QStringLiteral("custgroup"), QStringLiteral("code = 1")), 1);
+        QCOMPARE(CountRows(QStringLiteral("saletype"), QStringLiteral("code = 1")), 1);
+        QCOMPARE(ExecScalar(QStringLiteral("SELECT loginpwd FROM local_user WHERE loginid = 'admin'")), QString());
+        // Inserts that leave out flags and amounts still list and add up.
+        QCOMPARE(ExecSQL(QStringLiteral("INSERT INTO customer (code, compname) VALUES ('C1', 'x')")), 1);
+        QCOMPARE(CountRows(QStringLiteral("customer"), QStringLiteral("hidden = 0")), 1);
+        QCOMPARE(ExecSQL(QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + 100")), 1);
+        QCOMPARE(ExecScalar(QStringLiteral("SELECT curn_baln_sale FROM customer")), QStringLiteral("100"));
+        QCOMPARE(SchemaVersion(MainDb()), kSchemaVersion);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
