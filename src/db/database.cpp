@@ -85,9 +85,8 @@ bool Database::isOpen() const
 
 void Database::close()
 {
-    statements_.clear();
+    texts_.clear();
     prepared_.clear();
-    translations_.clear();
     depth_ = 0;
     pendingAfterCommit_.clear();
     if (registered_) {
@@ -170,14 +169,21 @@ void Database::configureSqlite()
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
 }
 
+Database::CachedText& Database::cached(const QString& jet)
+{
+    auto it = texts_.find(jet);
+    if (it != texts_.end()) return it->second;
+    // A bounded cache: statements built from ever-new values (codes, amounts)
+    // would otherwise grow it without end.
+    if (texts_.size() >= 4096) texts_.clear();
+    CachedText entry;
+    entry.sql = TranslateJetSql(jet, engine_);
+    return texts_.emplace(jet, std::move(entry)).first->second;
+}
+
 QString Database::translate(const QString& jet)
 {
-    auto it = translations_.find(jet);
-    if (it != translations_.end()) return it->second;
-    if (translations_.size() > 20000) translations_.clear();
-    QString t = TranslateJetSql(jet, engine_);
-    translations_.emplace(jet, t);
-    return t;
+    return cached(jet).sql;
 }
 
 DbError Database::errorFrom(const QSqlError& e, const QString& sql) const
@@ -207,17 +213,6 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const
     return DbError(number, text.trimmed(), sql);
 }
 
-QSqlQuery& Database::cachedQuery(const QString& translated)
-{
-    auto it = statements_.find(translated);
-    if (it != statements_.end()) return *it->second;
-    if (statements_.size() >= 256) statements_.clear();
-    auto q = std::make_unique<QSqlQuery>(handle());
-    q->setForwardOnly(true);
-    if (!q->prepare(translated)) throw errorFrom(q->lastError(), translated);
-    return *statements_.emplace(translated, std::move(q)).first->second;
-}
-
 RowSet Database::select(const QString& jet)
 {
     if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
@@ -234,31 +229,35 @@ RowSet Database::select(const QString& jet)
 int Database::exec(const QString& jet)
 {
     if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
-    const QString sql = translate(jet);
-    QSqlQuery* q = nullptr;
-    std::unique_ptr<QSqlQuery> once;
-    // Statements that change the schema or the transaction state are run once
-    // and not kept, so no prepared statement outlives the table it names.
-    const bool keep = sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
-                      || sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
-                      || sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
-    if (keep) {
-        q = &cachedQuery(sql);
-    } else {
-        once = std::make_unique<QSqlQuery>(handle());
-        q = once.get();
-        if (!q->exec(sql)) throw errorFrom(q->lastError(), jet);
-        const int n = q->isSelect() ? 0 : q->numRowsAffected();
-        q->finish();
+    CachedText& entry = cached(jet);
+    ++entry.uses;
+    // A text seen once runs as it is; one that comes back is kept prepared.
+    // Only data statements are kept, so no prepared statement outlives a
+    // table that a schema change drops, nor holds a transaction open.
+    const bool keep = entry.uses >= 2
+                      && (entry.sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                          || entry.sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+                          || entry.sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive));
+    if (!keep) {
+        QSqlQuery q(handle());
+        if (!q.exec(entry.sql)) throw errorFrom(q.lastError(), jet);
+        const int n = q.isSelect() ? 0 : q.numRowsAffected();
         return n < 0 ? 0 : n;
     }
-    if (!q->exec()) {
-        const DbError e = errorFrom(q->lastError(), jet);
-        q->finish();
+    if (!entry.statement) {
+        auto q = std::make_unique<QSqlQuery>(handle());
+        q->setForwardOnly(true);
+        if (!q->prepare(entry.sql)) throw errorFrom(q->lastError(), jet);
+        entry.statement = std::move(q);
+    }
+    QSqlQuery& q = *entry.statement;
+    if (!q.exec()) {
+        const DbError e = errorFrom(q.lastError(), jet);
+        q.finish();
         throw e;
     }
-    const int n = q->numRowsAffected();
-    q->finish();
+    const int n = q.numRowsAffected();
+    q.finish();
     return n < 0 ? 0 : n;
 }
 

@@ -126,13 +126,19 @@ public:
 
 private:
     void configureSqlite();
-    QSqlQuery& cachedQuery(const QString& translated);
 
     QString name_;
     DbLocation location_;
     SqlEngine engine_ = SqlEngine::SQLite;
-    std::unordered_map<QString, QString> translations_;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    // Per distinct Jet text: its translation, how often it ran, and once it
+    // has run twice, its prepared statement.
+    struct CachedText {
+        QString sql;
+        int uses = 0;
+        std::unique_ptr<QSqlQuery> statement;
+    };
+    CachedText& cached(const QString& jet);
+    std::unordered_map<QString, CachedText> texts_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
     int depth_ = 0;
     bool registered_ = false;   // a QSqlDatabase of this name exists

@@ -186,10 +186,48 @@ QString rewriteTop(const QString& sql)
     return text;
 }
 
+// True when the text holds nothing to translate, found without building
+// tokens: most statements are plain INSERT/UPDATE/SELECT text.
+bool needsNoTranslation(const QString& s, SqlEngine engine)
+{
+    const QChar* p = s.constData();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = p[i].unicode();
+        if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (p[i].unicode() == u'\'') {
+                    if (i + 1 < n && p[i + 1].unicode() == u'\'') { i += 2; continue; }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+            continue;
+        }
+        if (c == u'`' || c == u'[' || c == u'@') return false;
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_') {
+            const qsizetype start = i;
+            while (i < n && (p[i].isLetterOrNumber() || p[i].unicode() == u'_')) ++i;
+            const QStringView word(p + start, i - start);
+            if (word.size() == 3 && word.compare(QLatin1String("TOP"), Qt::CaseInsensitive) == 0) return false;
+            if (engine == SqlEngine::SQLite
+                && ((word.size() == 4 && word.compare(QLatin1String("LEFT"), Qt::CaseInsensitive) == 0)
+                    || (word.size() == 5 && word.compare(QLatin1String("RIGHT"), Qt::CaseInsensitive) == 0)))
+                return false;
+            continue;
+        }
+        ++i;
+    }
+    return true;
+}
+
 } // namespace
 
 QString TranslateJetSql(const QString& jet, SqlEngine engine)
 {
+    if (needsNoTranslation(jet, engine)) return jet;
     std::vector<Token> toks = tokenize(jet);
     bool hasTop = false;
     QString out;
