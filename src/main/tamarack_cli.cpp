@@ -43,6 +43,10 @@ int main(int argc, char** argv)
     const QString& cmd = args.command();
     if (cmd == QLatin1String("init")) rc = CmdInit(args);
     else if (cmd == QLatin1String("sql")) rc = CmdSql(args);
+    else if (cmd == QLatin1String("import")) rc = CmdImport(args);
+    else if (cmd == QLatin1String("match")) rc = CmdMatch(args);
+    else if (cmd == QLatin1String("whoami")) rc = CmdWhoami(args);
+    else if (cmd == QLatin1String("rights")) rc = CmdRights(args);
     else rc = Usage(QStringLiteral("unknown command: ") + cmd);
     Out().flush();
     Err().flush();

@@ -6,6 +6,10 @@
 // Each command of tamarack-cli; returns the process's exit code.
 int CmdInit(const CliArgs& args);
 int CmdSql(const CliArgs& args);
+int CmdWhoami(const CliArgs& args);
+int CmdRights(const CliArgs& args);
+int CmdImport(const CliArgs& args);
+int CmdMatch(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();
@@ -15,3 +19,8 @@ int Usage(const QString& message = {});
 // Opens the database named by --db (or the stored location) without ever
 // creating one; prints why on stderr when it cannot.
 bool OpenDbForCommand(const CliArgs& args);
+// Logs in the user of --user with the password of $TAMARACK_PASSWORD
+// (empty when unset), opening the database first when it is not open;
+// prints why on stderr when it cannot. Writes the same user-log row as
+// the login window.
+bool LoginForCommand(const CliArgs& args);

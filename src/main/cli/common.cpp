@@ -29,9 +29,20 @@ int Usage(const QString& message)
              "commands:\n"
              "  init [--db LOCATION] [--demo]   create a new database (refuses an existing one)\n"
              "  sql [--db LOCATION] \"STATEMENT\" run one statement; a query prints tab-separated rows\n"
+             "  import --user ID --customer CODE --warehouse CODE --month YYYY-MM [--sheet NAME]\n"
+             "         [--rows START:END] [--grade|--no-grade] [--check] [--yes] FILE\n"
+             "                                  import a monthly order sheet (see import --help)\n"
+             "  match list --customer CODE      the customer's product matches\n"
+             "  match add --customer CODE --name N --spec S --unit U --product CODE [--extcode X]\n"
+             "  whoami --user LOGINID            log in; print the user's data, key<TAB>value\n"
+             "  rights list|grant|revoke --user ADMINID [--to USERCODE] [--menu NAME]\n"
+             "                                   menu rights (administrator only); list prints\n"
+             "                                   menu<TAB>caption<TAB>user code<TAB>user name\n"
              "\n"
              "LOCATION is a folder holding dbMain.db or a postgresql:// URI; without --db the\n"
              "location the program itself would use (settings \"Config\"/\"DB경로\").\n"
+             "Commands with --user log in as that user with the password in $TAMARACK_PASSWORD\n"
+             "(empty when unset).\n"
              "exit codes: 0 success, 1 failure, 2 wrong usage\n";
     Err().flush();
     return Exit::Usage;

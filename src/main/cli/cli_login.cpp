@@ -1,0 +1,23 @@
+#include "main/cli/commands.h"
+
+#include "db/database.h"
+#include "rules/login.h"
+
+bool LoginForCommand(const CliArgs& args)
+{
+    const QString id = args.value(QStringLiteral("user")).trimmed();
+    if (id.isEmpty()) {
+        Err() << "tamarack-cli: " << kEnterUserIdText << " (--user LOGINID)\n";
+        Err().flush();
+        return false;
+    }
+    if (!MainDb().isOpen() && !OpenDbForCommand(args)) return false;
+    // The same check as the login window, one attempt: an unset variable is
+    // the empty password a new user logs in with.
+    if (!LogIn(id, qEnvironmentVariable("TAMARACK_PASSWORD"))) {
+        Err() << kLoginFailedText << "\n";
+        Err().flush();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#include "main/cli/commands.h"
+
+#include "rules/login.h"
+
+int CmdWhoami(const CliArgs& args)
+{
+    const QStringList bad = args.unknown({QStringLiteral("db"), QStringLiteral("user")});
+    if (!bad.isEmpty() || !args.positional().isEmpty() || !args.has(QStringLiteral("user")))
+        return Usage(QStringLiteral("whoami: --user LOGINID expected"));
+    if (!LoginForCommand(args)) return Exit::Failed;
+    const LoginUserInfo& u = LoginUser();
+    Out() << "login_id\t" << u.loginId << "\n"
+          << "user_code\t" << u.userCode << "\n"
+          << "user_name\t" << u.userName << "\n"
+          << "office_code\t" << u.officeCode << "\n"
+          << "office_name\t" << u.officeName << "\n"
+          << "buy_price_hide\t" << (u.buyPriceHide ? 1 : 0) << "\n";
+    return Exit::Ok;
+}

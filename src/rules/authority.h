@@ -1,0 +1,65 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Database;
+
+// Menu authority: whether the logged-in user may open a window or use a
+// guarded function. A guarded name is registered in `app_menu` (upper
+// case, with its caption) the first time it is asked for; a user holds it
+// through a `priv_menu` row; the administrator "00" holds everything.
+
+struct GuardedName {
+    QString name;
+    QString caption;
+};
+// The names this program guards, with their captions.
+const QList<GuardedName>& GuardedNames();
+// The caption of a known guarded name (any case), or "".
+QString GuardedCaption(const QString& name);
+
+inline const QString kBuyPriceHide = QStringLiteral("BuyPriceHide");
+inline const QString kBuyPriceHideCaption = QStringLiteral("매입가 숨김(특정화면)");
+
+struct MenuEntry {
+    qint64 menuId = 0;
+    QString name;       // upper case
+    QString caption;
+    bool added = false; // registered by this call
+};
+
+// ------------------------------------------------ on a caller's connection
+// These throw DbError.
+
+// The registered entry of a name, if any.
+std::optional<MenuEntry> FindMenu(Database& db, const QString& name);
+// Finds or registers the name, keeping its caption equal to `caption`.
+MenuEntry RegisterMenu(Database& db, const QString& name, const QString& caption);
+// True for the administrator and for a user with a `priv_menu` row.
+bool HoldsMenuRight(Database& db, qint64 menuId, const QString& userCode);
+
+struct MenuRight {
+    QString menuName;
+    QString caption;
+    QString userCode;   // "" for a registered name nobody holds
+    QString userName;
+};
+// Registered names with the users who hold them, in name and user order;
+// optionally only one user's rights or one name's holders.
+QList<MenuRight> ListMenuRights(Database& db, const QString& userCode = {}, const QString& menuName = {});
+// False when the right was already held (grant) or not held (revoke).
+bool GrantMenuRight(Database& db, qint64 menuId, const QString& userCode);
+bool RevokeMenuRight(Database& db, qint64 menuId, const QString& userCode);
+
+// ------------------------------------- main connection, logged-in user
+
+// With `tell`, a refusal shows "해당메뉴[caption] 사용권한이 없습니다." and an
+// allowed use writes a user-log row with the caption. A name asked for the
+// first time always tells. Errors show the standard error box and refuse.
+bool PassAuthority(const QString& name, const QString& caption, bool tell = true);
+// The same check that never tells, not even when it registers the name
+// (the login's buy-price-hide check).
+bool PassAuthoritySilently(const QString& name, const QString& caption);
+
+QString NoAuthorityText(const QString& caption);

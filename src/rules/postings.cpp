@@ -1,0 +1,263 @@
+#include "rules/postings.h"
+
+#include "core/prompter.h"
+#include "core/rounding.h"
+#include "core/text.h"
+#include "db/database.h"
+#include "db/options.h"
+#include "rules/login_user.h"
+#include "rules/lookups.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QTime>
+
+namespace {
+const QString kNoProduct = QStringLiteral("000000");
+const QString kOpeningMonth = QStringLiteral("000000");
+
+// A bound text behaves as SqlText would have it in a literal: cut at its
+// first NUL, so that a list result "code" NUL "name" names the code.
+QString bound(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul >= 0 ? text.left(nul) : text;
+}
+
+int runPrepared(Database& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& q = db.prepared(sql);
+    db.run(q, values);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n < 0 ? 0 : n;
+}
+
+// The box ExecSQL shows for a failed statement.
+void showExecError(const DbError& e)
+{
+    InfoMsg(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description);
+}
+
+template <class F>
+bool guarded(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const DbError& e) {
+        showExecError(e);
+        return false;
+    }
+}
+
+const QString kHideHint = QStringLiteral("※이 메시지를 숨기고 싶을 경우 [환경설정]의 [전표]탭 부분에 있는");
+
+void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
+{
+    const int option = Opt().stockWarning;
+    QSqlQuery& q = db.prepared(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
+                                              " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
+                                              " AND i.ocode = ? AND i.scode = ?"));
+    db.run(q, {bound(move.product), move.office, move.office, move.warehouse});
+    double stock = 0;
+    double proper = 0;
+    if (q.next()) {
+        stock = Normalize15(q.value(0).toDouble());
+        proper = Normalize15(q.value(1).toDouble());
+    }
+    q.finish();
+
+    StockNotice notice;
+    if (stock < 0 && (option == 2 || option == 3))
+        notice.kind = StockNotice::Kind::OutOfStock;
+    else if (proper > 0 && option != 2 && stock < proper)
+        notice.kind = StockNotice::Kind::BelowProper;
+    else
+        return;
+    notice.product = bound(move.product);
+    notice.productText = GetName_Prod(db, notice.product, true);
+    notice.stock = stock;
+    notice.proper = proper;
+    notice.text = notice.kind == StockNotice::Kind::OutOfStock ? OutOfStockText(notice.productText, stock)
+                                                               : BelowProperText(notice.productText, stock, proper);
+    // Never a box while the caller's transaction holds the write lock: the
+    // notice waits for the commit and goes with a rollback.
+    db.afterCommit([notice, sink] {
+        if (sink) sink(notice);
+        else InfoMsg(notice.text);
+    });
+}
+} // namespace
+
+QString OutOfStockText(const QString& productText, double stock)
+{
+    return QStringLiteral("『") + productText + QStringLiteral("』의 재고가 없습니다!\n\n") + QStringLiteral("현재 재고량: ")
+           + PlainNumber(stock) + QStringLiteral("\n\n") + kHideHint + QLatin1Char('\n')
+           + QStringLiteral("[재고가 없을 경우 알림]의 체크를 해제하세요.");
+}
+
+QString BelowProperText(const QString& productText, double stock, double proper)
+{
+    return QStringLiteral("『") + productText + QStringLiteral("』의 재고가 적정 보유량 보다 적습니다!\n\n")
+           + QStringLiteral("현재 재고량: ") + PlainNumber(stock) + QLatin1Char('\n') + QStringLiteral("적정 보유량: ")
+           + PlainNumber(proper) + QStringLiteral("\n\n") + QStringLiteral("부족 재고량: ") + PlainNumber(proper - stock)
+           + QStringLiteral("\n\n") + kHideHint + QLatin1Char('\n')
+           + QStringLiteral("[재고량이【적정보유량】미만이 될 경우 알림]의 체크를 해제하세요.");
+}
+
+// ------------------------------------------------ on a caller's connection
+
+int AddCustBalance(Database& db, const QString& customer, double amount, BalanceSide side)
+{
+    if (amount == 0) return 0;
+    const QString sql = side == BalanceSide::Sale
+                            ? QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?")
+                            : QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?");
+    return runPrepared(db, sql, {amount, bound(customer)});
+}
+
+bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
+{
+    const QString product = bound(move.product);
+    if (move.change == 0 || product == kNoProduct) return false;
+    if (Opt().setProductMode == 1) {
+        int bmanage = move.bmanage;
+        if (bmanage < 0) {
+            QSqlQuery& q = db.prepared(QStringLiteral("SELECT bmanage FROM product_m WHERE code = ?"));
+            db.run(q, {product});
+            bmanage = q.next() ? q.value(0).toInt() : 0;
+            q.finish();
+        }
+        if (bmanage == 2) return false;
+    }
+    const QString update = QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?");
+    const QVariantList updateValues = {move.change, product, move.office, move.warehouse};
+    // A product, warehouse or office without its stock row gets one, so the
+    // movement is never lost. Should another computer create the row between
+    // the two statements, the increment is simply applied to its row.
+    if (runPrepared(db, update, updateValues) == 0) {
+        try {
+            runPrepared(db, QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"),
+                        {move.office, move.warehouse, product, move.change});
+        } catch (const DbError& e) {
+            if (e.number != DbErr::DuplicateKey) throw;
+            runPrepared(db, update, updateValues);
+        }
+    }
+    if (move.change > 0 || Opt().stockWarning == 0) return true;
+    checkLowStock(db, move, sink);
+    return true;
+}
+
+void AddCustBase(Database& db, const QString& customer, double buyBalance, double saleBalance, const QString& month)
+{
+    const QString m = month.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMM")) : month;
+    runPrepared(db, QStringLiteral("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES (?, ?, ?, ?)"),
+                {bound(m), bound(customer), buyBalance, saleBalance});
+}
+
+void CreateCustBaseRows(Database& db, const QString& customer, double buyBalance, double saleBalance)
+{
+    AddCustBase(db, customer, buyBalance, saleBalance, kOpeningMonth);
+    const RowSet months = db.select(QStringLiteral("SELECT yyyymm FROM cust_base WHERE yyyymm <> '000000'"
+                                                   " GROUP BY yyyymm ORDER BY yyyymm"));
+    for (int i = 0; i < months.count(); ++i)
+        AddCustBase(db, customer, buyBalance, saleBalance, NullToEmpty(months.at(i, 0)));
+}
+
+void AddInvnBase(Database& db, const QString& product, int office, int warehouse, const QString& month,
+                 const QString& date, double price, double quantity)
+{
+    runPrepared(db,
+                QStringLiteral("INSERT INTO invn_base (yyyymm, ocode, scode, pcode, price, indate, qnt)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {bound(month), office, warehouse, bound(product), price, bound(date), quantity});
+}
+
+void AddInvnReal(Database& db, const QString& product, int office, int warehouse, double quantity)
+{
+    runPrepared(db, QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"),
+                {office, warehouse, bound(product), quantity});
+}
+
+void CreateStockRows(Database& db, const QString& product, double price, double quantity, ProgressSink* progress)
+{
+    const RowSet pairs = db.select(QStringLiteral("SELECT o.code AS ocode, s.code AS scode"
+                                                  " FROM office AS o, storehouse AS s ORDER BY o.code, s.code"));
+    if (pairs.count() == 0) return;
+    struct Hide {
+        ProgressSink* p;
+        ~Hide() { if (p) p->finish(); }
+    } hide{progress};
+    const int maximum = qMin(pairs.count(), 32767);
+    if (progress) progress->start(maximum);
+    int value = 0;
+    for (int i = 0; i < pairs.count(); ++i) {
+        const int office = pairs.at(i, 0).toInt();
+        const int warehouse = pairs.at(i, 1).toInt();
+        AddInvnBase(db, product, office, warehouse, kOpeningMonth, QStringLiteral("0000-00-00"), price, quantity);
+        AddInvnReal(db, product, office, warehouse, quantity);
+        if (progress) {
+            value = value >= maximum ? 0 : value + 1;
+            progress->setValue(value);
+        }
+    }
+}
+
+bool WriteUserLog(Database& db, const QString& userCode, const QString& text)
+{
+    if (IsAdminCode(userCode)) return false;
+    runPrepared(db, QStringLiteral("INSERT INTO userlog (ucode, logdate, logtime, bigo) VALUES (?, ?, ?, ?)"),
+                {bound(userCode), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                 QTime::currentTime().toString(QStringLiteral("HH:mm")), bound(text)});
+    return true;
+}
+
+// -------------------------------- main connection, logged-in user, boxes
+
+bool AddCustBalance(const QString& customer, double amount, bool saleSide)
+{
+    return guarded([&] { AddCustBalance(MainDb(), customer, amount, saleSide ? BalanceSide::Sale : BalanceSide::Buy); });
+}
+
+bool AddStock(const QString& product, double change, int warehouse, int office)
+{
+    StockMove move;
+    move.product = product;
+    move.change = change;
+    move.warehouse = warehouse;
+    move.office = office == -1 ? LoginUser().officeCode : office;
+    return guarded([&] { AddStock(MainDb(), move); });
+}
+
+bool AddCustBase(const QString& customer, double buyBalance, double saleBalance, const QString& month)
+{
+    return guarded([&] { AddCustBase(MainDb(), customer, buyBalance, saleBalance, month); });
+}
+
+bool CreateCustBaseRows(const QString& customer, double buyBalance, double saleBalance)
+{
+    return guarded([&] { CreateCustBaseRows(MainDb(), customer, buyBalance, saleBalance); });
+}
+
+bool AddInvnBase(const QString& product, int office, int warehouse, const QString& month, const QString& date,
+                 double price, double quantity)
+{
+    return guarded([&] { AddInvnBase(MainDb(), product, office, warehouse, month, date, price, quantity); });
+}
+
+bool AddInvnReal(const QString& product, int office, int warehouse, double quantity)
+{
+    return guarded([&] { AddInvnReal(MainDb(), product, office, warehouse, quantity); });
+}
+
+bool CreateStockRows(const QString& product, double price, ProgressSink* progress, double quantity)
+{
+    return guarded([&] { CreateStockRows(MainDb(), product, price, quantity, progress); });
+}
+
+bool WriteUserLog(const QString& text)
+{
+    return guarded([&] { WriteUserLog(MainDb(), LoginUser().userCode, text); });
+}
