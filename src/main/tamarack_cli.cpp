@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     else if (cmd == QLatin1String("match")) rc = CmdMatch(args);
     else if (cmd == QLatin1String("whoami")) rc = CmdWhoami(args);
     else if (cmd == QLatin1String("rights")) rc = CmdRights(args);
+    else if (cmd == QLatin1String("sheet")) rc = CmdSheet(args);
     else rc = Usage(QStringLiteral("unknown command: ") + cmd);
     Out().flush();
     Err().flush();

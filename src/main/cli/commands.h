@@ -10,6 +10,7 @@ int CmdWhoami(const CliArgs& args);
 int CmdRights(const CliArgs& args);
 int CmdImport(const CliArgs& args);
 int CmdMatch(const CliArgs& args);
+int CmdSheet(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();

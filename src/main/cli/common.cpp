@@ -38,6 +38,8 @@ int Usage(const QString& message)
              "  rights list|grant|revoke --user ADMINID [--to USERCODE] [--menu NAME]\n"
              "                                   menu rights (administrator only); list prints\n"
              "                                   menu<TAB>caption<TAB>user code<TAB>user name\n"
+             "  sheet FILE [--list | --sheet NAME] a workbook's sheet names, or one sheet's cells\n"
+             "                                   tab-separated from row 1 (default the first sheet)\n"
              "\n"
              "LOCATION is a folder holding dbMain.db or a postgresql:// URI; without --db the\n"
              "location the program itself would use (settings \"Config\"/\"DB경로\").\n"

@@ -1,0 +1,67 @@
+#include "main/cli/commands.h"
+
+#include "grid/workbook_reader.h"
+
+namespace {
+// A cell on one line of tab-separated output.
+QString flat(QStringView cell)
+{
+    QString s = cell.toString();
+    s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+} // namespace
+
+int CmdSheet(const CliArgs& args)
+{
+    const QStringList bad = args.unknown({QStringLiteral("list"), QStringLiteral("sheet")});
+    if (!bad.isEmpty() || args.positional().size() != 1
+        || (args.has(QStringLiteral("list")) && args.has(QStringLiteral("sheet"))))
+        return Usage(QStringLiteral("sheet: FILE [--list | --sheet NAME] expected"));
+    const QString file = args.positional().first();
+
+    WorkbookReader reader;
+    const ProbeResult probe = reader.open(file);
+    if (!probe.readable()) {
+        Err() << "tamarack-cli: " << file << ": " << probe.message << "\n";
+        return Exit::Failed;
+    }
+    if (args.has(QStringLiteral("list"))) {
+        for (const QString& name : reader.sheetNames()) Out() << name << "\n";
+        return Exit::Ok;
+    }
+
+    // The sheet by name; a name no sheet has may be a position (1 = first tab).
+    int index = 0;
+    if (args.has(QStringLiteral("sheet"))) {
+        const QString name = args.value(QStringLiteral("sheet"));
+        index = reader.sheetIndex(name);
+        bool isNumber = false;
+        const int position = name.toInt(&isNumber);
+        if (index < 0 && isNumber && position >= 1 && position <= reader.sheetNames().size()) index = position - 1;
+        if (index < 0) {
+            Err() << "tamarack-cli: 시트가 없습니다: " << name << "\n";
+            return Exit::Failed;
+        }
+    }
+    if (reader.sheetNames().isEmpty()) {
+        Err() << "tamarack-cli: " << file << ": 워크시트가 없습니다.\n";
+        return Exit::Failed;
+    }
+    SheetCells cells;
+    if (!reader.loadSheet(index, &cells)) {
+        Err() << "tamarack-cli: " << file << ": " << reader.errorMessage() << "\n";
+        return Exit::Failed;
+    }
+    // Row 1 is the order sheet's header row: the sheet is printed whole,
+    // every line as wide as the widest row.
+    for (int r = 1; r <= cells.lastRow(); ++r) {
+        QString line;
+        for (int c = 1; c <= cells.lastColumn(); ++c) {
+            if (c > 1) line += QLatin1Char('\t');
+            line += flat(cells.cell(r, c));
+        }
+        Out() << line << "\n";
+    }
+    return Exit::Ok;
+}

@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""Writes the workbook fixtures of the grid tests into this folder.
+
+Run with Debian's interpreter (it has python3-xlwt and python3-openpyxl):
+    /usr/bin/python3 tests/data/make_workbooks.py
+
+order_sheet.xls and order_sheet.xlsx hold the same three sheets, so the
+reader's tests can hold both formats to one table of expectations:
+  "1월(우수)"  an order sheet: headers, Korean texts, whole and decimal
+              numbers, a number typed as text, dates, merged ranges and
+              cells far from the rest
+  "일반"       a small second sheet
+  "빈시트"     nothing at all
+The first sheet of the .xlsx keeps its texts in a shared string table, as
+spreadsheet programs write them; the other sheets keep openpyxl's inline
+strings, so both ways are covered. The files are written deterministically
+(fixed times), so running the script again gives the same bytes.
+
+encrypted.xlsx is what a spreadsheet program saves for a workbook with an
+opening password: not a zip but a compound file holding the streams
+"EncryptionInfo" and "EncryptedPackage". The reader only looks at the
+container's directory, so the streams hold filler rather than real
+ciphertext.
+
+protected.xls is order_sheet.xls with a FILEPASS record (the mark of a
+password-protected binary workbook) in the place of its WRITEACCESS record.
+"""
+import datetime
+import os
+import re
+import struct
+import zipfile
+
+import openpyxl
+import xlwt
+from openpyxl.styles import Alignment
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXED_TIME = datetime.datetime(2026, 1, 2, 3, 4, 5)
+
+DATE = "yyyy-mm-dd"
+KOREAN_DATE = 'yyyy"년" m"월" d"일"'
+DATETIME = "yyyy-mm-dd hh:mm"
+AMOUNT = "#,##0"
+
+# (row, column, value, number format); rows and columns count from 1.
+ORDER_CELLS = [
+    (1, 1, "매입처", None), (1, 2, "구분", None), (1, 3, "메모", None),
+    (1, 4, "품명", None), (1, 5, "규격", None), (1, 6, "단위", None),
+    (1, 7, "단가", None), (1, 8, 1, None), (1, 9, 2, None), (1, 10, 3, None),
+    (1, 11, "합계", None),
+    (2, 1, "가락상회", None), (2, 4, "배추", None), (2, 5, "10kg 망", None),
+    (2, 6, "망", None), (2, 7, 12000, AMOUNT), (2, 8, 5, None), (2, 9, 0.5, None),
+    (2, 10, -2, None),
+    (3, 1, " 농협 ", None), (3, 4, "양파(국산)", None), (3, 5, "", None),
+    (3, 6, "kg", None), (3, 7, "1,000", None), (3, 8, 1234.5, None),
+    (3, 9, 0.125, None), (3, 10, 8801234567890, None),
+    (4, 1, "날짜", None), (4, 2, datetime.date(2026, 1, 15), DATE),
+    (4, 3, datetime.date(2025, 12, 31), KOREAN_DATE),
+    (4, 4, datetime.datetime(2026, 2, 3, 14, 30), DATETIME),
+    (4, 5, 45000, None), (4, 6, 1e20, None), (4, 7, 123456.789, None),
+    (4, 8, datetime.date(2026, 3, 1), "mm-dd-yy"),
+    (6, 1, "소계", None),           # A6:C6 merged
+    (7, 5, "세로병합", None),       # E7:E8 merged
+    (10, 12, "끝", None),
+]
+ORDER_MERGES = [(6, 1, 6, 3), (7, 5, 8, 5)]
+
+PLAIN_CELLS = [
+    (1, 1, "품명", None), (1, 2, "수량", None),
+    (2, 1, "무", None), (2, 2, 3, None),
+    (3, 1, "줄\n바꿈", None), (3, 2, 7, None),
+]
+
+SHEETS = [("1월(우수)", ORDER_CELLS, ORDER_MERGES), ("일반", PLAIN_CELLS, []), ("빈시트", [], [])]
+
+
+def write_xls(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    styles = {}
+
+    def style(fmt):
+        if fmt not in styles:
+            styles[fmt] = xlwt.easyxf(num_format_str=fmt) if fmt else xlwt.Style.default_style
+        return styles[fmt]
+
+    for name, cells, merges in SHEETS:
+        sheet = book.add_sheet(name)
+        covered = set()
+        for r1, c1, r2, c2 in merges:
+            value = next(v for (r, c, v, _) in cells if (r, c) == (r1, c1))
+            sheet.write_merge(r1 - 1, r2 - 1, c1 - 1, c2 - 1, value)
+            covered.add((r1, c1))
+        for r, c, value, fmt in cells:
+            if (r, c) in covered:
+                continue
+            if value == "":
+                continue        # .xls has no empty text cell; a blank stays blank
+            sheet.write(r - 1, c - 1, value, style(fmt))
+    book.save(path)
+
+
+def write_xlsx(path):
+    book = openpyxl.Workbook()
+    book.remove(book.active)
+    book.properties.created = FIXED_TIME
+    book.properties.modified = FIXED_TIME
+    for name, cells, merges in SHEETS:
+        sheet = book.create_sheet(name)
+        for r, c, value, fmt in cells:
+            if value == "":
+                continue
+            cell = sheet.cell(row=r, column=c, value=value)
+            if fmt:
+                cell.number_format = fmt
+            if isinstance(value, str) and "\n" in value:
+                cell.alignment = Alignment(wrap_text=True)
+        for r1, c1, r2, c2 in merges:
+            sheet.merge_cells(start_row=r1, start_column=c1, end_row=r2, end_column=c2)
+    book.save(path)
+    use_shared_strings(path, ["xl/worksheets/sheet1.xml"])
+
+
+INLINE_CELL = re.compile(r'<c r="([A-Z]+[0-9]+)"((?: s="[0-9]+")?) t="inlineStr"><is><t(?: xml:space="preserve")?>(.*?)</t></is></c>',
+                         re.S)
+
+
+def use_shared_strings(path, sheets):
+    """Rewrites the inline strings of the given sheet parts into a shared
+    string table, as spreadsheet programs save texts, and gives every zip
+    entry one fixed time (openpyxl stamps the current one)."""
+    with zipfile.ZipFile(path) as src:
+        entries = [(info.filename, src.read(info)) for info in src.infolist()]
+    table, index = [], {}
+
+    def shared(match):
+        text = match.group(3)
+        if text not in index:
+            index[text] = len(table)
+            table.append(text)
+        return '<c r="%s"%s t="s"><v>%d</v></c>' % (match.group(1), match.group(2), index[text])
+
+    out = []
+    for name, data in entries:
+        if name in sheets:
+            data = INLINE_CELL.sub(shared, data.decode("utf-8")).encode("utf-8")
+        out.append((name, data))
+    if table:
+        items = "".join('<si><t xml:space="preserve">%s</t></si>' % t for t in table)
+        sst = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+               '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="%d" uniqueCount="%d">%s</sst>'
+               % (len(table), len(table), items))
+        fixed = []
+        for name, data in out:
+            if name == "xl/_rels/workbook.xml.rels":
+                data = data.replace(b"</Relationships>",
+                                    b'<Relationship Id="rIdSst" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                                    b'relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+            elif name == "[Content_Types].xml":
+                data = data.replace(b"</Types>",
+                                    b'<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                                    b'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+            fixed.append((name, data))
+        out = fixed + [("xl/sharedStrings.xml", sst.encode("utf-8"))]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as dst:
+        for name, data in out:
+            pinned = zipfile.ZipInfo(name, FIXED_TIME.timetuple()[:6])
+            pinned.compress_type = zipfile.ZIP_DEFLATED
+            dst.writestr(pinned, data)
+
+
+def write_compound_file(path, streams):
+    """A minimal compound file (version 3, 512-byte sectors) holding the
+    given small streams in its mini stream. Layout: header, sector 0 FAT,
+    sector 1 directory, sector 2 mini FAT, sectors 3.. mini stream."""
+    free, end_of_chain, fat_sector = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD
+    mini = b""
+    mini_fat = []
+    starts = []
+    for _, data in streams:
+        starts.append(len(mini) // 64)
+        count = (len(data) + 63) // 64
+        first = len(mini_fat)
+        mini_fat += [first + i + 1 for i in range(count - 1)] + [end_of_chain]
+        mini += data + b"\0" * (count * 64 - len(data))
+    mini_sectors = (len(mini) + 511) // 512
+    mini += b"\0" * (mini_sectors * 512 - len(mini))
+
+    fat = [fat_sector, end_of_chain, end_of_chain]
+    fat += [3 + i + 1 for i in range(mini_sectors - 1)] + [end_of_chain]
+    fat += [free] * (128 - len(fat))
+
+    def entry(name, kind, start, size, child=0xFFFFFFFF, left=0xFFFFFFFF, right=0xFFFFFFFF):
+        raw = name.encode("utf-16-le") + b"\0\0"
+        return (raw.ljust(64, b"\0") + struct.pack("<HBB", len(raw), kind, 1)
+                + struct.pack("<III", left, right, child) + b"\0" * 16 + b"\0" * 4
+                + b"\0" * 16 + struct.pack("<IQ", start, size))
+
+    # Root, then the streams as a chain of right siblings under it.
+    directory = entry("Root Entry", 5, 3, len(mini) if streams else 0, child=1)
+    for i, ((name, data), start) in enumerate(zip(streams, starts)):
+        right = i + 2 if i + 1 < len(streams) else 0xFFFFFFFF
+        directory += entry(name, 2, start, len(data), right=right)
+    unused = (b"\0" * 64 + struct.pack("<HBB", 0, 0, 0) + struct.pack("<III", *[0xFFFFFFFF] * 3)
+              + b"\0" * 36 + struct.pack("<IQ", 0, 0))
+    directory += unused * (4 - len(streams) - 1)
+
+    header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
+              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+              + struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, 2, 1, end_of_chain, 0)
+              + struct.pack("<I", 0) + struct.pack("<I", free) * 108)
+    mini_fat_sector = struct.pack("<128I", *(mini_fat + [free] * (128 - len(mini_fat))))
+    with open(path, "wb") as f:
+        f.write(header + struct.pack("<128I", *fat) + directory + mini_fat_sector + mini)
+
+
+def write_protected_xls(source, path):
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    # WRITEACCESS is a record of 112 bytes near the start of the workbook
+    # stream; a FILEPASS (XOR obfuscation, 6 bytes) and a filler record
+    # take exactly its place, so no offset in the file moves.
+    at = data.find(struct.pack("<HH", 0x005C, 112))
+    if at < 0:
+        raise SystemExit("WRITEACCESS record not found")
+    filepass = struct.pack("<HHHHH", 0x002F, 6, 0, 0x1234, 0x5678)
+    filler = struct.pack("<HH", 0x0868, 112 - 6 - 4) + b"\0" * (112 - 6 - 4)
+    data[at:at + 116] = filepass + filler
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    xls = os.path.join(HERE, "order_sheet.xls")
+    write_xls(xls)
+    write_xlsx(os.path.join(HERE, "order_sheet.xlsx"))
+    write_compound_file(os.path.join(HERE, "encrypted.xlsx"),
+                        [("EncryptionInfo", b"\x04\x00\x04\x00\x40\x00\x00\x00" + b"\0" * 100),
+                         ("EncryptedPackage", struct.pack("<Q", 4096) + b"\x5A" * 200)])
+    write_protected_xls(xls, os.path.join(HERE, "protected.xls"))
+
+
+if __name__ == "__main__":
+    main()
