@@ -464,10 +464,15 @@ qint64 LastIdentity()
     return MainDb().lastIdentity();
 }
 
-QString SqlText(const QString& text)
+QString BoundText(const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(0));
-    QString t = nul >= 0 ? text.left(nul) : text;
+    return nul >= 0 ? text.left(nul) : text;
+}
+
+QString SqlText(const QString& text)
+{
+    QString t = BoundText(text);
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return t;
 }

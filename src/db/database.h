@@ -181,5 +181,7 @@ int CountRows(const QString& table, const QString& condition = {});
 qint64 LastIdentity();
 // The text cut at its first NUL, every single quote doubled.
 QString SqlText(const QString& text);
+// The text cut at its first NUL: what SqlText keeps, for a bound value.
+QString BoundText(const QString& text);
 // The box OpenQuery shows for an error: caption and text by error number.
 void ShowQueryError(const DbError& e);

@@ -1,8 +1,12 @@
 #include "main/cli/commands.h"
 
+#include "db/database.h"
 #include "db/location.h"
+#include "orders/demo_data.h"
 #include "db/schema.h"
 #include "db/startup.h"
+
+#include <QFile>
 
 int CmdInit(const CliArgs& args)
 {
@@ -19,6 +23,20 @@ int CmdInit(const CliArgs& args)
     if (!CreateSqliteDatabase(loc.text, &message)) {
         Err() << "tamarack-cli: " << message << "\n";
         return Exit::Failed;
+    }
+    if (args.has(QStringLiteral("demo"))) {
+        Database db(QStringLiteral("demo"));
+        DbError e;
+        try {
+            if (!db.open(loc, &e)) throw e;
+            LoadDemoData(db);
+        } catch (const DbError& err) {
+            // A half-filled demo database is worse than none.
+            db.close();
+            for (const QString& f : {loc.sqliteFile(), loc.sqliteFile() + "-wal", loc.sqliteFile() + "-shm"}) QFile::remove(f);
+            Err() << "tamarack-cli: 데모 자료를 넣을 수 없습니다: " << err.description << "\n";
+            return Exit::Failed;
+        }
     }
     Out() << "created\t" << loc.sqliteFile() << "\n";
     return Exit::Ok;

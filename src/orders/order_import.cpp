@@ -1,0 +1,352 @@
+#include "orders/order_import.h"
+
+#include "core/prompter.h"
+#include "core/text.h"
+#include "db/codes.h"
+#include "db/database.h"
+#include "db/options.h"
+#include "rules/login_user.h"
+#include "rules/lookups.h"
+#include "rules/postings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTime>
+
+const QString OrderImporter::kStartQuestion = QStringLiteral("엑셀자료 가져오기를 시작하시겠습니까?");
+const QString OrderImporter::kWarningsQuestion =
+    QStringLiteral("자료검사도중 문제가 발견되었습니다.") + QLatin1Char('\n') + QStringLiteral("그래도 가져오기를 하시겠습니까?");
+const QString OrderImporter::kCheckFailedMessage = QStringLiteral("자료검사중 문제가 발생했습니다. 해결후 다시 처리하세요.");
+const QString OrderImporter::kDoneMessage = QStringLiteral("작업이 완료되었습니다.");
+const QString OrderImporter::kDashLine = QString(36, QLatin1Char('-'));
+
+namespace {
+constexpr int kFirstDayColumn = 8;
+
+QString rowTag(int row)
+{
+    return QStringLiteral("Row:") + QString::number(row);
+}
+
+QString timeOfDay()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void showDbError(const DbError& e)
+{
+    InfoMsg(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description);
+}
+
+// A failure inside one cell's transaction, with the log line it calls for.
+struct CellFailure {
+    QString line;
+};
+} // namespace
+
+struct OrderImporter::RowValues {
+    QString supplier;
+    QString product;
+    QString productName;
+    QString productSpec;
+    QString orderName;   // column 4 as the cell holds it
+    QString unit;
+    QString remark;
+    double salePrice = 0;
+    double buyPrice = 0;
+    int saleTaxType = 0;
+    int buyTaxType = 0;
+    int bmanage = -1;
+};
+
+OrderImporter::OrderImporter(Database& db, const OrderGrid& grid, OrderImportObserver& observer)
+    : db_(db), grid_(grid), observer_(observer)
+{
+}
+
+void OrderImporter::log(const QString& line)
+{
+    ++logged_;
+    observer_.log(line);
+}
+
+bool OrderImporter::validate(const OrderImportParams& params)
+{
+    params_ = params;
+    if (params.customer.trimmed().isEmpty()) {
+        InfoMsg(QStringLiteral("거래처는 필수입니다."));
+        return false;
+    }
+    static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-\\d{2}$"));
+    if (!monthForm.match(params.month).hasMatch()
+        || !QDate::fromString(params.month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd")).isValid()) {
+        InfoMsg(QStringLiteral("거래월이 잘못입력되었습니다."));
+        return false;
+    }
+    try {
+        if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = '") + SqlText(params.customer)
+                       + QLatin1Char('\''))
+                .toInt()
+            == 0) {
+            InfoMsg(QStringLiteral("등록되지 않은 매출처입니다.(") + params.customer + QLatin1Char(')'));
+            return false;
+        }
+        if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM storehouse WHERE code = ") + QString::number(params.warehouse))
+                .toInt()
+            == 0) {
+            InfoMsg(QStringLiteral("등록되지 않은 창고입니다.(") + QString::number(params.warehouse) + QLatin1Char(')'));
+            return false;
+        }
+        const QString charge = NullToEmpty(db_.scalar(QStringLiteral("SELECT charge FROM customer WHERE code = '")
+                                                      + SqlText(params.customer) + QLatin1Char('\'')));
+        charge_ = charge.isEmpty() ? QStringLiteral("00") : charge;
+    } catch (const DbError& e) {
+        ShowQueryError(e);
+        return false;
+    }
+    const LoginUserInfo& user = LoginUser();
+    userCode_ = user.userCode;
+    office_ = user.officeCode;
+    bool numeric = false;
+    const int n = userCode_.toInt(&numeric);
+    codeUser_ = (numeric && n >= 0 && n < 100) ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
+                                                : userCode_.rightJustified(2, QLatin1Char('0')).left(2);
+    orderNo_ = 0;
+    seq_ = 0;
+    imported_ = 0;
+    endedEarly_ = false;
+    noticed_.clear();
+    return true;
+}
+
+ImportOutcome OrderImporter::check(const OrderImportParams& params)
+{
+    if (!validate(params)) return ImportOutcome::Invalid;
+    logged_ = 0;
+    log(QStringLiteral("자료검사중..."));
+    if (!pass(true)) {
+        InfoMsg(kCheckFailedMessage);
+        return ImportOutcome::CheckFailed;
+    }
+    return ImportOutcome::Checked;
+}
+
+ImportOutcome OrderImporter::run(const OrderImportParams& params)
+{
+    if (!validate(params)) return ImportOutcome::Invalid;
+    if (!AskYesNo(kStartQuestion, {}, false)) return ImportOutcome::Declined;
+    logged_ = 0;
+    log(QStringLiteral("자료검사중..."));
+    if (!pass(true)) {
+        InfoMsg(kCheckFailedMessage);
+        return ImportOutcome::CheckFailed;
+    }
+    if (logged_ > 1 && !AskYesNo(kWarningsQuestion, {}, false)) {
+        log(QStringLiteral("작업중단!"));
+        return ImportOutcome::Stopped;
+    }
+    log(kDashLine);
+    log(QStringLiteral("가져오기작업 시작 ") + timeOfDay());
+    log(kDashLine);
+    log(QString());
+    const bool ok = pass(false);
+    log(QString());
+    log(kDashLine);
+    log(QStringLiteral("가져오기작업 종료 ") + timeOfDay());
+    log(kDashLine);
+    InfoMsg(kDoneMessage);
+    return (ok && !endedEarly_) ? ImportOutcome::Completed : ImportOutcome::Ended;
+}
+
+int OrderImporter::dayBlockEnd() const
+{
+    int last = kFirstDayColumn - 1;
+    for (int c = kFirstDayColumn; c <= grid_.columnCount(); ++c) {
+        if (SheetNumber(grid_.header(c)) == 0) break;
+        last = c;
+    }
+    return last;
+}
+
+QString OrderImporter::lengthChecked(int row, const QString& value, int limit, const QString& label)
+{
+    if (ByteLen(value) <= limit) return value;
+    log(rowTag(row) + QLatin1Char(' ') + label + QStringLiteral(" 길이가 너무 깁니다.(최대 ") + QString::number(limit)
+        + QStringLiteral("자) 길이만큼 자동으로 짤립니다.") + QStringLiteral(" -> ") + value);
+    return LeftBytes(value, limit, true).trimmed();
+}
+
+bool OrderImporter::readRow(int row, RowValues& v)
+{
+    v = RowValues{};
+    const QString alias = grid_.cell(row, 1).trimmed();
+    v.orderName = grid_.cell(row, 4);
+    try {
+        QSqlQuery& sup = db_.prepared(QStringLiteral("SELECT code FROM customer WHERE compalias = ? AND ocode = ?"));
+        db_.run(sup, {BoundText(alias), office_});
+        QStringList suppliers;
+        while (sup.next()) suppliers << sup.value(0).toString();
+        sup.finish();
+        if (suppliers.isEmpty()) {
+            log(rowTag(row) + QStringLiteral(" 등록되지 않은 매입처입니다.(") + alias + QLatin1Char(')'));
+            return false;
+        }
+        if (suppliers.size() > 1) {
+            log(rowTag(row) + QStringLiteral(" 매입처 약칭이 중복됩니다.(") + alias + QLatin1Char(')'));
+            return false;
+        }
+        v.supplier = suppliers.first();
+
+        QSqlQuery& match = db_.prepared(
+            QStringLiteral("SELECT s.pcode, p.name, p.norm, p.bmanage FROM prodmatch AS s, product_m AS p "
+                           "WHERE s.pcode = p.code AND s.ccode = ? AND s.extpname = ? AND s.extpnorm = ? "
+                           "AND s.extunit = ?"));
+        db_.run(match, {BoundText(params_.customer), BoundText(grid_.cell(row, 4)), BoundText(grid_.cell(row, 5)),
+                        BoundText(grid_.cell(row, 6))});
+        QSet<QString> products;
+        while (match.next()) {
+            const QString code = match.value(0).toString();
+            if (products.isEmpty()) {
+                v.product = code;
+                v.productName = NullToEmpty(match.value(1));
+                v.productSpec = NullToEmpty(match.value(2));
+                v.bmanage = match.value(3).toInt();
+            }
+            products.insert(code.toUpper());
+        }
+        match.finish();
+        if (products.isEmpty()) {
+            log(rowTag(row) + QStringLiteral(" 등록되지 않은 상품(") + grid_.cell(row, 4) + QLatin1Char(')'));
+            return false;
+        }
+        if (products.size() > 1) {
+            log(rowTag(row) + QStringLiteral(" 상품매치가 중복됩니다.(") + grid_.cell(row, 4) + QLatin1Char(')'));
+            return false;
+        }
+        v.unit = lengthChecked(row, grid_.cell(row, 6).trimmed(), 10, QStringLiteral("단위"));
+        v.salePrice = SheetNumber(grid_.cell(row, 7));
+        v.buyPrice = GetProdPrices(db_, v.product, office_).buy;
+        v.remark = lengthChecked(row, grid_.cell(row, 5).trimmed(), 100, QStringLiteral("비고"));
+        v.saleTaxType = GetVATType(db_, params_.customer, v.product);
+        v.buyTaxType = GetVATType(db_, v.supplier, v.product);
+    } catch (const DbError& e) {
+        ShowErrorBox(e.number, e.description, QStringLiteral("ImportExl_Sale"), QStringLiteral("FrmTool_BatchSale2"),
+                     ErrorPlace::Form);
+        return false;
+    }
+    return true;
+}
+
+bool OrderImporter::pass(bool checkOnly)
+{
+    const int rows = grid_.rowCount();
+    observer_.progress(0, rows);
+    const int start = LenientInt(params_.startRow);
+    const int end = params_.endRow.trimmed().isEmpty() ? rows : std::min(LenientInt(params_.endRow), rows);
+    const int lastDay = dayBlockEnd();
+    int done = 0;
+    RowValues v;
+    for (int row = std::max(start, 1); row <= end; ++row) {
+        if (!readRow(row, v)) return false;
+        for (int col = kFirstDayColumn; col <= lastDay; ++col) {
+            const double qty = SheetNumber(grid_.cell(row, col));
+            if (qty == 0) continue;
+            const double day = SheetNumber(grid_.header(col).trimmed());
+            if (day < 1 || day > 31) break;
+            const QString date = params_.month + QLatin1Char('-') + QStringLiteral("%1").arg(qRound(day), 2, 10, QLatin1Char('0'));
+            if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid()) {
+                log(rowTag(row) + QStringLiteral(" Col:") + QString::number(col) + QStringLiteral(" 일자형식이 잘못되었습니다.(")
+                    + date + QLatin1Char(')'));
+                return false;
+            }
+            if (checkOnly) continue;
+            if (!writeCell(row, col, v, date, qty)) {
+                endedEarly_ = true;
+                return true;
+            }
+            ++imported_;
+            observer_.cellImported(row, col);
+        }
+        observer_.progress(++done, rows);
+    }
+    if (!checkOnly) log(QString::number(imported_) + QStringLiteral("건의 자료를 가져오기 하였습니다."));
+    return true;
+}
+
+void OrderImporter::onNotice(const StockNotice& notice)
+{
+    // A sheet can raise the same notice for every cell of a product: it is
+    // logged once per product and kind.
+    const QString key = notice.product.toUpper() + QLatin1Char('\t') + QString::number(int(notice.kind));
+    if (noticed_.contains(key)) return;
+    noticed_.insert(key);
+    log(notice.text.section(QLatin1Char('\n'), 0, 0).trimmed());
+}
+
+bool OrderImporter::writeCell(int row, int column, const RowValues& v, const QString& date, double qty)
+{
+    Q_UNUSED(column);
+    const int orderNoBefore = orderNo_;
+    const int seqBefore = seq_;
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    const QString prefix = day.toString(QStringLiteral("yyMMdd")) + codeUser_;
+    const StockNoticeSink sink = [this](const StockNotice& n) { onNotice(n); };
+    const QString slipLine = rowTag(row) + QStringLiteral(" 전표저장중 오류발생");
+
+    auto writeSlip = [&](bool sale) {
+        const QString table = sale ? QStringLiteral("sale") : QStringLiteral("buy");
+        const QString counterpart = sale ? params_.customer : v.supplier;
+        const double price = sale ? v.salePrice : v.buyPrice;
+        const QString code = NextLikeCodeOn(db_, table, QStringLiteral("code"), 12, prefix);
+        if (code.isEmpty()) throw CellFailure{rowTag(row) + QLatin1Char(' ') + kSerialOverflowMessage};
+        const AmountVAT money = SplitAmountVAT(sale ? v.saleTaxType : v.buyTaxType, qty, price);
+        const double total = money.total();
+        QSqlQuery& q = db_.prepared(
+            QStringLiteral("INSERT INTO ") + table
+            + QStringLiteral(" (code, ocode, ccode, scode, pcode, pname, pnorm, qnt, price, amount, tax, dc, total, "
+                             "dealdate, charge, regucode, boxqnt, piceqnt, delcarcode, cartage, tcode, gcode, prnbigo) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, ?)"));
+        db_.run(q, {code, office_, counterpart, params_.warehouse, v.product, v.productName, v.productSpec, qty, price,
+                    money.amount, money.tax, total, date, charge_, userCode_, BoundText(params_.customerDisplay)});
+        if (q.numRowsAffected() != 1) throw CellFailure{slipLine};
+        if (total != 0) AddCustBalance(db_, counterpart, total, sale ? BalanceSide::Sale : BalanceSide::Buy);
+        if (qty != 0) AddStock(db_, StockMove{v.product, sale ? -qty : qty, params_.warehouse, office_, v.bmanage}, sink);
+    };
+
+    Transaction tx(db_);
+    QString failureLine = slipLine;
+    try {
+        writeSlip(true);
+        writeSlip(false);
+        if (orderNo_ == 0) {
+            failureLine = QStringLiteral("주문전표(마스트)저장중 오류발생");
+            QSqlQuery& head = db_.prepared(
+                QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, ordtime, "
+                               "bigo) VALUES (1, 0, 0, ?, ?, ?, ?, ?, ?)"));
+            const QString first = params_.month + QStringLiteral("-01");
+            db_.run(head, {office_, params_.customer, first, first,
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
+                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반")});
+            orderNo_ = int(db_.lastIdentity());
+        }
+        failureLine = rowTag(row) + QStringLiteral(" 주문전표저장중 오류발생");
+        ++seq_;
+        QSqlQuery& line = db_.prepared(
+            QStringLiteral("INSERT INTO ordbook_d (ordno, seq, pcode, pname, pnorm, unit, ordqnt, price, bigo, dealdate, "
+                           "parentseq, deltype, delqnt) VALUES (?, ?, '000000', ?, '', ?, ?, ?, ?, ?, ?, 1, ?)"));
+        db_.run(line, {orderNo_, seq_, BoundText(v.orderName), BoundText(v.unit), qty, v.salePrice, BoundText(v.remark), date, seq_, qty});
+        failureLine = slipLine;
+        tx.commit();
+        return true;
+    } catch (const CellFailure& f) {
+        failureLine = f.line;
+    } catch (const DbError& e) {
+        showDbError(e);
+    }
+    orderNo_ = orderNoBefore;
+    seq_ = seqBefore;
+    log(failureLine);
+    return false;
+}

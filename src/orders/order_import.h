@@ -1,0 +1,94 @@
+#pragma once
+#include "orders/order_grid.h"
+
+#include <QSet>
+#include <QString>
+#include <optional>
+
+class Database;
+struct StockNotice;
+
+// What the clerk chose in the import window for one run.
+struct OrderImportParams {
+    QString customer;          // the ordering customer's code
+    QString customerDisplay;   // the customer box's text, written to `prnbigo`
+    int warehouse = 1;
+    QString month;             // "yyyy-mm"
+    bool goodGrade = false;    // "우수", else "일반"
+    QString startRow = QStringLiteral("1");   // as typed; grid rows from 1
+    QString endRow;            // as typed; empty means the last data row
+};
+
+// Whoever drives an import (the window, the command line, a test) hears of
+// every log line, every cell written and the progress through this.
+class OrderImportObserver {
+public:
+    virtual ~OrderImportObserver() = default;
+    virtual void log(const QString& line) = 0;
+    virtual void cellImported(int /*row*/, int /*column*/) {}
+    virtual void progress(int /*value*/, int /*maximum*/) {}
+};
+
+enum class ImportOutcome {
+    Invalid,       // a required value missing or wrong; nothing run
+    Declined,      // the clerk did not start it
+    CheckFailed,   // the check pass found an unknown supplier, product or date
+    Stopped,       // the clerk stopped after the check's warnings ("작업중단!")
+    Ended,         // the import pass ended early at a failing cell
+    Completed,     // every row of the range was processed
+    Checked,       // check only: the check pass went through
+};
+
+// The monthly order sheet of one kitchen turned into sales, purchases and
+// order-book lines. Every non-zero day cell is one transaction: its sale,
+// purchase, order line (and the run's order header with the first one) and
+// their postings commit together or not at all, and the slip codes are
+// computed inside that transaction, so a second import running at the same
+// time never computes the same code.
+class OrderImporter {
+public:
+    OrderImporter(Database& db, const OrderGrid& grid, OrderImportObserver& observer);
+
+    // The import as the window's button runs it: the checks of the chosen
+    // values, the start question, the check pass, the question after
+    // warnings, the import pass, the closing lines and message.
+    ImportOutcome run(const OrderImportParams& params);
+    // The check pass alone, after the same checks of the chosen values.
+    ImportOutcome check(const OrderImportParams& params);
+
+    int importedCells() const { return imported_; }
+    int lastOrderNumber() const { return orderNo_; }
+
+    // The texts of the window, for drivers and tests.
+    static const QString kStartQuestion;
+    static const QString kWarningsQuestion;
+    static const QString kCheckFailedMessage;
+    static const QString kDoneMessage;
+    static const QString kDashLine;
+
+private:
+    struct RowValues;
+    bool validate(const OrderImportParams& params);
+    bool pass(bool checkOnly);
+    bool readRow(int row, RowValues& v);
+    bool writeCell(int row, int column, const RowValues& v, const QString& date, double qty);
+    int dayBlockEnd() const;
+    QString lengthChecked(int row, const QString& value, int limit, const QString& label);
+    void log(const QString& line);
+    void onNotice(const StockNotice& notice);
+
+    Database& db_;
+    const OrderGrid& grid_;
+    OrderImportObserver& observer_;
+    OrderImportParams params_;
+    QString charge_;
+    QString userCode_;
+    QString codeUser_;   // the user code as two characters for slip codes
+    int office_ = 1;
+    int orderNo_ = 0;
+    int seq_ = 0;
+    int imported_ = 0;
+    int logged_ = 0;
+    bool endedEarly_ = false;   // a cell failed; the rows after it were not processed
+    QSet<QString> noticed_;
+};

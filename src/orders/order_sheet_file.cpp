@@ -1,0 +1,69 @@
+#include "orders/order_sheet_file.h"
+
+#include "core/paths.h"
+#include "core/prompter.h"
+
+#include <QFileInfo>
+
+const QString OrderSheetFile::kNotWorkbookMessage =
+    QStringLiteral("엑셀파일이 아니거나, 지원되지 않는 버전입니다.") + QLatin1Char('\n')
+    + QStringLiteral("만약 엑셀파일이 맞다면, 엑셀에서 [다른이름으로 저장]을 통하여") + QLatin1Char('\n')
+    + QStringLiteral("[Microsoft Excel 3.0 워크시트] 이하 버전으로 만들어 주세요.") + QLatin1Char('\n')
+    + QStringLiteral("4.0 이상은 지원되지 않습니다.");
+const QString OrderSheetFile::kCannotOpenMessage = QStringLiteral("파일을 열수 없습니다. 열려있는 엑셀파일을 닫아 주세요.");
+const QString OrderSheetFile::kNoSheetListMessage = QStringLiteral("엑셀파일의 정보를 알수 없습니다.");
+const QString OrderSheetFile::kLoadFailedMessage = QStringLiteral("엑셀파일 불러오기를 실패했습니다.");
+
+bool OrderSheetFile::isGoodGradeSheet(const QString& sheetName)
+{
+    return sheetName.contains(QStringLiteral("우수"));
+}
+
+bool OrderSheetFile::open(const QString& path)
+{
+    reader_.close();
+    if (!QFileInfo(path).isFile()) return false;
+    const ProbeResult probe = WorkbookReader::probe(path);
+    if (probe.outcome == WorkbookProbe::NotWorkbook) {
+        InfoMsg(kNotWorkbookMessage);
+        return false;
+    }
+    if (probe.outcome == WorkbookProbe::CannotOpen) {
+        // The reader knows why (a password, a damaged file); the clerk is
+        // told that as well as the usual advice.
+        InfoMsg(probe.message.isEmpty() ? kCannotOpenMessage : kCannotOpenMessage + QLatin1Char('\n') + probe.message);
+        return false;
+    }
+    const ProbeResult opened = reader_.open(path, ProgramFolder() + QStringLiteral("/ILOGFILE.TXT"));
+    if (!opened.readable() || reader_.sheetNames().isEmpty()) {
+        reader_.close();
+        InfoMsg(kNoSheetListMessage);
+        return false;
+    }
+    return true;
+}
+
+OrderGrid OrderSheetFile::gridFromCells(const SheetCells& cells)
+{
+    const int columns = cells.lastColumn();
+    QStringList headers;
+    headers.reserve(columns);
+    for (int c = 1; c <= columns; ++c) headers << cells.text(1, c);
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(std::max(0, cells.lastRow() - 1)));
+    for (int r = 2; r <= cells.lastRow(); ++r) rows.push_back(cells.rowTexts(r));
+    return OrderGrid(std::move(headers), std::move(rows));
+}
+
+bool OrderSheetFile::loadSheet(int index, OrderGrid* grid)
+{
+    *grid = OrderGrid();
+    if (!reader_.isOpen()) return false;
+    SheetCells cells;
+    if (!reader_.loadSheet(index, &cells)) {
+        InfoMsg(kLoadFailedMessage);
+        return false;
+    }
+    *grid = gridFromCells(cells);
+    return true;
+}

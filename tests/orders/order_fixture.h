@@ -1,0 +1,77 @@
+#pragma once
+// Master data that the order-import tests share: one kitchen, two
+// suppliers, three products with their matches, a logged-in clerk.
+#include "db/database.h"
+#include "orders/order_grid.h"
+#include "orders/order_import.h"
+#include "rules/login_user.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+inline void LoadOrderFixture(Database& db)
+{
+    const QStringList statements = {
+        "INSERT INTO customer (code, ocode, part, compname, compalias, taxmode, charge) "
+        "VALUES ('K1', 1, 1, '한빛초등학교', '한빛초', 2, '03')",
+        "INSERT INTO customer (code, ocode, part, compname, compalias, taxmode, charge) "
+        "VALUES ('K2', 1, 1, 'O''Brien''s Kitchen', 'OB', 0, '')",
+        "INSERT INTO customer (code, ocode, part, compname, compalias, taxmode) VALUES ('S1', 1, 0, '싱싱청과', '청과', 1)",
+        "INSERT INTO customer (code, ocode, part, compname, compalias, taxmode) VALUES ('S2', 1, 0, '한우정육', '정육', 0)",
+        "INSERT INTO customer (code, ocode, part, compname, compalias, taxmode) VALUES ('S9', 2, 0, '타지점청과', '타지점', 1)",
+        "INSERT INTO storehouse (code, name) VALUES (2, '냉장창고')",
+        "INSERT INTO product_m (code, name, norm, unit, taxmode, bmanage) VALUES ('P1', '양파', '국내산 1kg', 'kg', 1, 1)",
+        "INSERT INTO product_m (code, name, norm, unit, taxmode, bmanage) VALUES ('P2', '돼지고기', '앞다리', 'kg', 0, 1)",
+        "INSERT INTO product_m (code, name, norm, unit, taxmode, bmanage) VALUES ('P3', '두부', '1모', '모', 0, 1)",
+        "INSERT INTO product_d (pcode, ocode, buyprice, saleprice, safeqnt) VALUES ('P1', 1, 1450, 1800, 0)",
+        "INSERT INTO product_d (pcode, ocode, buyprice, saleprice, safeqnt) VALUES ('P3', 1, 3300, 4000, 0)",
+        "INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (1, 1, 'P1', 100)",
+        "INSERT INTO prodmatch (ccode, pcode, extpcode, extpname, extpnorm, extunit) "
+        "VALUES ('K1', 'P1', '', '양파(국내산)', '1kg', 'kg')",
+        "INSERT INTO prodmatch (ccode, pcode, extpcode, extpname, extpnorm, extunit) "
+        "VALUES ('K1', 'P2', '', '돈육', '1kg', 'kg')",
+        "INSERT INTO prodmatch (ccode, pcode, extpcode, extpname, extpnorm, extunit) "
+        "VALUES ('K1', 'P3', '', '두부', '부침용', '가나다라마바')",
+        "INSERT INTO prodmatch (ccode, pcode, extpcode, extpname, extpnorm, extunit) "
+        "VALUES ('K2', 'P1', '', '양파(국내산)', '1kg', 'kg')",
+    };
+    for (const QString& s : statements) db.exec(s);
+    LoginUserInfo user;
+    user.loginId = QStringLiteral("CLERK");
+    user.userCode = QStringLiteral("07");
+    user.userName = QStringLiteral("이수진");
+    user.officeCode = 1;
+    user.officeName = QStringLiteral("본사");
+    SetLoginUser(user);
+}
+
+// Headers of a sheet with `days` day columns (1, 2, ...).
+inline QStringList OrderHeaders(int days)
+{
+    QStringList h = {"공급업체", "분류", "품번", "품명", "규격", "단위", "단가"};
+    for (int d = 1; d <= days; ++d) h << QString::number(d);
+    return h;
+}
+
+// A product row: supplier alias, name, spec, unit, price, then day cells.
+inline QStringList OrderRow(const QString& alias, const QString& name, const QString& spec, const QString& unit,
+                            const QString& price, const QStringList& days)
+{
+    return QStringList{alias, QString(), QString(), name, spec, unit, price} + days;
+}
+
+class RecordingObserver : public OrderImportObserver {
+public:
+    QStringList lines;
+    QList<QPair<int, int>> cells;
+    void log(const QString& line) override { lines << line; }
+    void cellImported(int row, int column) override { cells << qMakePair(row, column); }
+    // The log with the times of day taken out, for comparing.
+    QStringList normalized() const
+    {
+        QStringList out;
+        static const QRegularExpression time(QStringLiteral(" \\d\\d:\\d\\d:\\d\\d$"));
+        for (QString l : lines) out << l.replace(time, QStringLiteral(" *"));
+        return out;
+    }
+};
