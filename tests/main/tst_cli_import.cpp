@@ -1,0 +1,180 @@
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+// The command-line import on the demo database with the example sheets.
+class TestCliImport : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString examples = QStringLiteral(TAMARACK_TEST_DATA "/../../examples");
+
+    QString freshHome(const QString& name)
+    {
+        const QString home = tmp.path() + QLatin1Char('/') + name;
+        const CliResult r = RunCli(home, {"init", "--demo"});
+        if (r.exitCode != 0) qWarning() << r.err;
+        return home;
+    }
+    QString sql(const QString& home, const QString& statement)
+    {
+        return RunCli(home, {"sql", statement}).out;
+    }
+    QStringList importArgs(const QString& file, const QStringList& extra = {})
+    {
+        return QStringList{"import", "--user", "ADMIN", "--customer", "K0001", "--warehouse", "1", "--month",
+                           "2026-12"}
+               + extra + QStringList{file};
+    }
+
+private Q_SLOTS:
+    void exampleImportsCleanly()
+    {
+        const QString home = freshHome("xlsx");
+        const CliResult r = RunCli(home, importArgs(examples + "/order_2026-12.xlsx", {"--yes"}));
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QStringLiteral("자료검사중..."));
+        QVERIFY(lines.contains(QStringLiteral("160건의 자료를 가져오기 하였습니다.")));
+        QVERIFY(lines.last().startsWith(QStringLiteral("----")));
+        QVERIFY(r.err.contains(QStringLiteral("작업이 완료되었습니다.")));
+
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n160\n"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM buy"), QStringLiteral("COUNT(*)\n160\n"));
+        QCOMPARE(sql(home, "SELECT COUNT(*), MAX(seq) FROM ordbook_d"), QStringLiteral("COUNT(*)\tMAX(seq)\n160\t160\n"));
+        QCOMPARE(sql(home, "SELECT bigo, orddate FROM ordbook_m"), QStringLiteral("bigo\torddate\n우수\t2026-12-01\n"));
+        // Row 18, 진간장: 6 bottles on the 2nd, the tenth cell of that day.
+        // Sale: 6 x 8,200 = 49,200 plus 10 % = 4,920. Purchase from 식자재
+        // (prices include tax): 6 x 6,900 = 41,400 = 37,636 + 3,764.
+        QCOMPARE(sql(home, "SELECT ccode, pcode, qnt, amount, tax, total, prnbigo FROM sale WHERE code = '261202000010'"),
+                 QStringLiteral("ccode\tpcode\tqnt\tamount\ttax\ttotal\tprnbigo\n"
+                                "K0001\t000041\t6\t49200\t4920\t54120\t한빛초등학교\n"));
+        QCOMPARE(sql(home, "SELECT ccode, amount, tax, total FROM buy WHERE code = '261202000010'"),
+                 QStringLiteral("ccode\tamount\ttax\ttotal\nS0004\t37636\t3764\t41400\n"));
+        // Row 1, 양파, tax free: 3 kg on the 1st at 1,800.
+        QCOMPARE(sql(home, "SELECT qnt, amount, tax, total FROM sale WHERE code = '261201000001'"),
+                 QStringLiteral("qnt\tamount\ttax\ttotal\n3\t5400\t0\t5400\n"));
+        // Balances carry exactly what the slips say; every product bought
+        // what it sold, so the stock is back at its opening 30.
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM customer WHERE code = 'K0001' AND curn_baln_sale = "
+                           "(SELECT SUM(total) FROM sale)"),
+                 QStringLiteral("COUNT(*)\n1\n"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM customer WHERE part = 0 AND curn_baln_buy <> "
+                           "(SELECT COALESCE(SUM(total), 0) FROM buy WHERE buy.ccode = customer.code)"),
+                 QStringLiteral("COUNT(*)\n0\n"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM invn_real WHERE qnt <> 30"), QStringLiteral("COUNT(*)\n0\n"));
+    }
+
+    void xlsAndXlsxWriteTheSameRows()
+    {
+        const QString a = freshHome("same-a");
+        const QString b = freshHome("same-b");
+        QCOMPARE(RunCli(a, importArgs(examples + "/order_2026-12.xlsx", {"--yes"})).exitCode, 0);
+        QCOMPARE(RunCli(b, importArgs(examples + "/order_2026-12.xls", {"--yes"})).exitCode, 0);
+        const QString rows = "SELECT code, ccode, pcode, qnt, price, amount, tax, total, dealdate FROM sale "
+                             "UNION ALL SELECT code, ccode, pcode, qnt, price, amount, tax, total, dealdate FROM buy "
+                             "ORDER BY 1, 2";
+        const QString fromXlsx = sql(a, rows);
+        QCOMPARE(fromXlsx.count('\n'), 321);
+        QCOMPARE(sql(b, rows), fromXlsx);
+    }
+
+    void withoutYesNothingIsImported()
+    {
+        const QString home = freshHome("no-yes");
+        const CliResult r = RunCli(home, importArgs(examples + "/order_2026-12.xlsx"));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("엑셀자료 가져오기를 시작하시겠습니까?")));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n0\n"));
+    }
+
+    void checkOnlyWritesNothing()
+    {
+        const QString home = freshHome("check");
+        const CliResult r = RunCli(home, importArgs(examples + "/order_2026-12.xls", {"--check"}));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("자료검사중...\n"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n0\n"));
+    }
+
+    void rowsSelectPartOfTheSheet()
+    {
+        const QString home = freshHome("rows");
+        const CliResult r = RunCli(home, importArgs(examples + "/order_2026-12.xlsx", {"--yes", "--rows", "18:18", "--no-grade"}));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(sql(home, "SELECT DISTINCT pcode FROM sale"), QStringLiteral("pcode\n000041\n"));
+        QCOMPARE(sql(home, "SELECT bigo FROM ordbook_m"), QStringLiteral("bigo\n일반\n"));
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString xlsx = examples + "/order_2026-12.xlsx";
+        QTest::addRow("reversed range") << QStringList{"--rows", "5:2"} << xlsx << 2 << "";
+        QTest::addRow("letters range") << QStringList{"--rows", "a:b"} << xlsx << 2 << "";
+        QTest::addRow("month 13") << QStringList{"--month", "2026-13"} << xlsx << 1 << "거래월이 잘못입력되었습니다.";
+        QTest::addRow("unknown customer") << QStringList{"--customer", "X'1"} << xlsx << 1 << "등록되지 않은 매출처입니다.(X'1)";
+        QTest::addRow("unknown warehouse") << QStringList{"--warehouse", "9"} << xlsx << 1 << "등록되지 않은 창고입니다.(9)";
+        QTest::addRow("missing sheet") << QStringList{"--sheet", "없는시트"} << xlsx << 1 << "시트가 없습니다";
+        QTest::addRow("empty sheet") << QStringList{"--sheet", "메모"} << xlsx << 1 << "자료가 없습니다";
+        QTest::addRow("not a workbook") << QStringList{} << QStringLiteral(TAMARACK_TEST_DATA "/word_document.doc") << 1
+                                        << "엑셀파일이 아니거나, 지원되지 않는 버전입니다.";
+        QTest::addRow("text file") << QStringList{} << QStringLiteral(TAMARACK_TEST_DATA "/../../README.md") << 1
+                                   << "엑셀파일이 아니거나, 지원되지 않는 버전입니다.";
+    }
+    void badInput()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        static QString home = freshHome("bad");
+        QStringList args = importArgs(file, QStringList{"--yes"});
+        // Later options replace the defaults given before them.
+        args = args.mid(0, args.size() - 1) + extra + QStringList{file};
+        const CliResult r = RunCli(home, args);
+        QCOMPARE(r.exitCode, exitCode);
+        if (!message.isEmpty()) QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n0\n"));
+    }
+
+    void wrongPasswordIsRefused()
+    {
+        const QString home = freshHome("pwd");
+        const QStringList args = {"import", "--user", "CLERK", "--customer", "K0001", "--warehouse", "1",
+                                  "--month", "2026-12", "--yes", examples + "/order_2026-12.xlsx"};
+        QCOMPARE(RunCli(home, args, "wrong").exitCode, 1);
+        QCOMPARE(RunCli(home, args, "1234").exitCode, 0);
+        QCOMPARE(sql(home, "SELECT DISTINCT SUBSTR(code, 7, 2) FROM sale"), QStringLiteral("SUBSTR(code, 7, 2)\n01\n"));
+    }
+
+    // Two clerks importing at the same moment: both complete, and no code is
+    // given twice.
+    void concurrentImportsBothComplete()
+    {
+        const QString home = freshHome("concurrent");
+        QProcess p1, p2;
+        for (QProcess* p : {&p1, &p2}) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TAMARACK_HOME", home);
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            p->setProcessEnvironment(env);
+            p->start(QStringLiteral(TAMARACK_CLI_PATH), importArgs(examples + "/order_2026-12.xlsx", {"--yes"}));
+        }
+        QVERIFY(p1.waitForFinished(120000));
+        QVERIFY(p2.waitForFinished(120000));
+        QCOMPARE(p1.exitCode(), 0);
+        QCOMPARE(p2.exitCode(), 0);
+        QCOMPARE(sql(home, "SELECT COUNT(*), COUNT(DISTINCT code) FROM sale"),
+                 QStringLiteral("COUNT(*)\tCOUNT(DISTINCT code)\n320\t320\n"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM ordbook_m"), QStringLiteral("COUNT(*)\n2\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliImport)
+#include "tst_cli_import.moc"
