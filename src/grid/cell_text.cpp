@@ -79,7 +79,8 @@ DateKind ClassifyFormatCode(std::string_view code)
             const std::string_view inner = code.substr(i + 1, close - i - 1);
             if (!inner.empty() && inner.find_first_not_of(inner[0]) == std::string_view::npos) {
                 const char l = lower(inner[0]);
-                if (l == 'h' || l == 'm' || l == 's') time = true;
+                if (l == 'h' || l == 's') tokens.push_back(l);
+                else if (l == 'm') tokens.push_back('M');   // elapsed minutes, never a month
             }
             i = close;
             continue;
@@ -98,7 +99,8 @@ DateKind ClassifyFormatCode(std::string_view code)
         case 'y':
         case 'd': date = true; break;
         case 'h':
-        case 's': time = true; break;
+        case 's':
+        case 'M': time = true; break;
         case 'm': {
             // Minutes follow hours or precede seconds; every other m is a month.
             const bool minute = (t > 0 && tokens[t - 1] == 'h') || (t + 1 < tokens.size() && tokens[t + 1] == 's');

@@ -22,6 +22,9 @@ opening password: not a zip but a compound file holding the streams
 container's directory, so the streams hold filler rather than real
 ciphertext.
 
+word_document.doc is a compound file like an .xls, but holding a word
+processor's stream instead of a workbook.
+
 protected.xls is order_sheet.xls with a FILEPASS record (the mark of a
 password-protected binary workbook) in the place of its WRITEACCESS record.
 """
@@ -237,6 +240,8 @@ def main():
     write_compound_file(os.path.join(HERE, "encrypted.xlsx"),
                         [("EncryptionInfo", b"\x04\x00\x04\x00\x40\x00\x00\x00" + b"\0" * 100),
                          ("EncryptedPackage", struct.pack("<Q", 4096) + b"\x5A" * 200)])
+    write_compound_file(os.path.join(HERE, "word_document.doc"),
+                        [("WordDocument", b"\xEC\xA5" + b"\0" * 300)])
     write_protected_xls(xls, os.path.join(HERE, "protected.xls"))
 
 
