@@ -1,0 +1,383 @@
+#include "support/test_env.h"
+
+#include "core/settings.h"
+#include "core/text.h"
+#include "rules/authority.h"
+#include "rules/login.h"
+
+#include <QtTest>
+
+namespace {
+void exec(const QString& sql)
+{
+    MainDb().exec(sql);
+}
+
+void addUser(const QString& code, const QString& id, const QString& password, int office = 1, int hidden = 0)
+{
+    exec(QStringLiteral("INSERT INTO local_user (code, loginid, loginpwd, name, ocode, hidden) VALUES ('%1', '%2', '%3', '%4', %5, %6)")
+             .arg(SqlText(code), SqlText(id), SqlText(password), QStringLiteral("사용자") + code)
+             .arg(office)
+             .arg(hidden));
+}
+
+QString setting(const QString& key)
+{
+    return Settings::get(QStringLiteral("Config"), key);
+}
+
+void setSetting(const QString& key, const QString& value)
+{
+    Settings::save(QStringLiteral("Config"), key, value);
+}
+
+int logRows(const QString& where = {})
+{
+    return CountRows(QStringLiteral("userlog"), where);
+}
+
+void loginAs(const QString& code)
+{
+    LoginUserInfo u;
+    u.userCode = code;
+    SetLoginUser(u);
+}
+
+using Attempt = LoginFlow::Attempt;
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+    void init()
+    {
+        env->resetDatabase();
+        QFile::remove(Settings::folder() + QStringLiteral("/Tamarack.ini"));
+        SetLoginUser({});
+        addUser(QStringLiteral("01"), QStringLiteral("KIM"), QStringLiteral("Secret"));
+        addUser(QStringLiteral("02"), QStringLiteral("LEE"), QStringLiteral("pw"), 1, 1);
+        addUser(QStringLiteral("0"), QStringLiteral("ZERO"), QString());
+    }
+    void cleanupTestCase() { env.reset(); }
+
+    void checkLogin_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("ok");
+        QTest::addRow("exact") << QStringLiteral("KIM") << QStringLiteral("Secret") << true;
+        QTest::addRow("id in any case") << QStringLiteral("kIm") << QStringLiteral("Secret") << true;
+        QTest::addRow("password case, as the database compares") << QStringLiteral("KIM") << QStringLiteral("SECRET") << true;
+        QTest::addRow("wrong password") << QStringLiteral("KIM") << QStringLiteral("Secret1") << false;
+        QTest::addRow("empty password of a user who has one") << QStringLiteral("KIM") << QString() << false;
+        QTest::addRow("hidden user") << QStringLiteral("LEE") << QStringLiteral("pw") << false;
+        QTest::addRow("unknown user") << QStringLiteral("PARK") << QString() << false;
+        QTest::addRow("quote in the id") << QStringLiteral("KIM' --") << QString() << false;
+        QTest::addRow("quote in the password") << QStringLiteral("KIM") << QStringLiteral("' OR '1'='1") << false;
+    }
+    void checkLogin()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, password);
+        QFETCH(bool, ok);
+        QCOMPARE(CheckLogin(id, password), ok);
+        QVERIFY(env->prompter().prompts().isEmpty());
+    }
+
+    void emptyPassword()
+    {
+        QVERIFY(HasEmptyPassword(QStringLiteral("admin")));
+        QVERIFY(HasEmptyPassword(QStringLiteral("nobody")));
+        QVERIFY(!HasEmptyPassword(QStringLiteral("kim")));
+        QVERIFY(HasEmptyPassword(QStringLiteral("lee")));   // hidden: as if missing
+    }
+
+    void userInfo_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("office");
+        QTest::addColumn<bool>("grantHide");
+        QTest::addColumn<int>("expectedOffice");
+        QTest::addColumn<QString>("officeName");
+        QTest::addColumn<bool>("hide");
+        QTest::addRow("user at the head office") << QStringLiteral("05") << 1 << false << 1 << QStringLiteral("본사") << false;
+        QTest::addRow("user holding BuyPriceHide") << QStringLiteral("05") << 2 << true << 2 << QStringLiteral("지점") << true;
+        QTest::addRow("office row missing: not the administrator") << QStringLiteral("05") << 7 << false << 7 << QString() << false;
+        QTest::addRow("office 0 reads as 1") << QStringLiteral("05") << 0 << false << 1 << QStringLiteral("본사") << false;
+        QTest::addRow("administrator never hides") << QStringLiteral("00") << 1 << true << 1 << QStringLiteral("본사") << false;
+    }
+    void userInfo()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, office);
+        QFETCH(bool, grantHide);
+        QFETCH(int, expectedOffice);
+        QFETCH(QString, officeName);
+        QFETCH(bool, hide);
+        exec(QStringLiteral("INSERT INTO office (code, compname) VALUES (2, '지점')"));
+        const QString id = code == QLatin1String("00") ? QStringLiteral("ADMIN") : QStringLiteral("PARK");
+        if (code != QLatin1String("00")) addUser(code, id, QString(), office);
+        if (grantHide) {
+            exec(QStringLiteral("INSERT INTO app_menu (menuname, bigo) VALUES ('BUYPRICEHIDE', '매입가 숨김(특정화면)')"));
+            exec(QStringLiteral("INSERT INTO priv_menu (menuid, ucode) SELECT menuid, '%1' FROM app_menu").arg(code));
+        }
+        QVERIFY(GetLoginUserInfo(id));
+        const LoginUserInfo& u = LoginUser();
+        QCOMPARE(u.loginId, id);
+        QCOMPARE(u.userCode, code);
+        QCOMPARE(u.userName, code == QLatin1String("00") ? QStringLiteral("관리자") : QStringLiteral("사용자") + code);
+        QCOMPARE(u.officeCode, expectedOffice);
+        QCOMPARE(u.officeName, officeName);
+        QCOMPARE(u.buyPriceHide, hide);
+        // The hiding check registers its name silently, also the first time.
+        QVERIFY(env->prompter().prompts().isEmpty());
+        QCOMPARE(logRows(), 0);
+        QCOMPARE(CountRows(QStringLiteral("app_menu"), QStringLiteral("menuname = 'BUYPRICEHIDE'")),
+                 code == QLatin1String("00") && !grantHide ? 0 : 1);
+    }
+
+    void unknownUserGetsNoData()
+    {
+        QVERIFY(!GetLoginUserInfo(QStringLiteral("NOBODY")));
+        QCOMPARE(LoginUser().userCode, QString());
+        QVERIFY(!LogIn(QStringLiteral("NOBODY"), QString()));
+        QVERIFY(!IsAdminCode(LoginUser().userCode));
+    }
+
+    // One login window, a scripted sequence of attempts: each step types an
+    // id and a password ("-" keeps what the box holds) and presses 로그인.
+    void attempts_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("outcomes");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("user");
+        const QString failed = kLoginFailedText;
+        const QString limit = kLoginLimitText;
+        const int ok = int(Attempt::LoggedIn);
+        const int no = int(Attempt::Failed);
+        const int locked = int(Attempt::Locked);
+        const int empty = int(Attempt::EmptyId);
+        QTest::addRow("first start: ADMIN and Enter") << QStringList({"-|-"}) << QList<int>{ok} << QStringList() << QStringLiteral("00");
+        QTest::addRow("wrong, then right") << QStringList({"kim|x", "kim|secret"}) << QList<int>{no, ok} << QStringList({failed})
+                                           << QStringLiteral("01");
+        QTest::addRow("third failure ends")
+            << QStringList({"kim|a", "kim|b", "kim|c"}) << QList<int>{no, no, locked} << QStringList({failed, failed, limit})
+            << QString();
+        QTest::addRow("an empty id is no attempt")
+            << QStringList({" |x", "kim|a", "kim|b", "kim|Secret"}) << QList<int>{empty, no, no, ok}
+            << QStringList({kEnterUserIdText, failed, failed}) << QStringLiteral("01");
+        QTest::addRow("hidden user cannot log in") << QStringList({"lee|pw"}) << QList<int>{no} << QStringList({failed}) << QString();
+        QTest::addRow("code 0 is an ordinary user") << QStringList({"zero|"}) << QList<int>{ok} << QStringList() << QStringLiteral("0");
+    }
+    void attempts()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, outcomes);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, user);
+        LoginFlow flow;
+        flow.open();
+        QCOMPARE(flow.userId(), QStringLiteral("ADMIN"));
+        QVERIFY(flow.passwordHintShown());
+        QCOMPARE(flow.passwordText(), kEmptyPasswordHint);
+        QList<int> got;
+        for (const QString& step : steps) {
+            const QString id = step.section(QLatin1Char('|'), 0, 0);
+            const QString password = step.section(QLatin1Char('|'), 1);
+            if (id != QLatin1String("-")) {
+                flow.userIdFocused();
+                flow.setUserId(id);
+                flow.userIdLeft();
+            }
+            if (password != QLatin1String("-")) {
+                flow.passwordFocused();
+                flow.setPassword(password);
+            }
+            got << int(flow.login());
+        }
+        QCOMPARE(got, outcomes);
+        QCOMPARE(env->prompter().texts(), boxes);
+        QCOMPARE(flow.loggedIn(), !user.isEmpty());
+        QCOMPARE(LoginUser().userCode, user);
+        // The login is logged for everyone but the administrator.
+        const bool logged = !user.isEmpty() && user != QLatin1String("00");
+        QCOMPARE(logRows(QStringLiteral("bigo = '◈로그인'")), logged ? 1 : 0);
+        QCOMPARE(logRows(), logged ? 1 : 0);
+        if (logged) QCOMPARE(ExecScalar(QStringLiteral("SELECT ucode FROM userlog")), user);
+    }
+
+    void typingAnIdHidesTheHint()
+    {
+        LoginFlow flow;
+        flow.open();
+        QVERIFY(flow.passwordHintShown());
+        flow.userIdFocused();
+        flow.setUserId(QStringLiteral("k"));
+        QCOMPARE(flow.userId(), QStringLiteral("K"));
+        QVERIFY(!flow.passwordHintShown());
+        QCOMPARE(flow.passwordText(), QString());
+        // Typing over the hint in the password box never shows a password in clear.
+        flow.open();
+        flow.setPassword(QStringLiteral("abc"));
+        QVERIFY(!flow.passwordHintShown());
+    }
+
+    void rememberedIdAndPassword()
+    {
+        // A changed id is remembered, the password when the box is ticked.
+        LoginFlow flow;
+        flow.open();
+        QVERIFY(!flow.savePassword());
+        flow.userIdFocused();
+        flow.setUserId(QStringLiteral("kim"));
+        flow.userIdLeft();
+        flow.setSavePassword(true);
+        QCOMPARE(setting(QStringLiteral("SavePWD")), QStringLiteral("1"));
+        QCOMPARE(setting(QStringLiteral("passwd")), QString());
+        flow.passwordFocused();
+        flow.setPassword(QStringLiteral("Secret"));
+        QCOMPARE(flow.login(), Attempt::LoggedIn);
+        QCOMPARE(setting(QStringLiteral("RecentID")), QStringLiteral("KIM"));
+        QCOMPARE(Base64Decode(setting(QStringLiteral("passwd"))), QStringLiteral("Secret"));
+
+        // The next start shows both; logging in without touching them
+        // rewrites neither.
+        setSetting(QStringLiteral("RecentID"), QStringLiteral("kim"));
+        flow.open();
+        QCOMPARE(flow.userId(), QStringLiteral("KIM"));
+        QVERIFY(flow.savePassword());
+        QVERIFY(!flow.passwordHintShown());
+        QCOMPARE(flow.passwordText(), QStringLiteral("Secret"));
+        setSetting(QStringLiteral("passwd"), Base64Encode(QStringLiteral("Secret")) + QStringLiteral("="));
+        flow.userIdFocused();
+        flow.userIdLeft();
+        flow.passwordFocused();
+        QCOMPARE(flow.login(), Attempt::LoggedIn);
+        QCOMPARE(setting(QStringLiteral("RecentID")), QStringLiteral("kim"));
+        QCOMPARE(setting(QStringLiteral("passwd")), Base64Encode(QStringLiteral("Secret")) + QStringLiteral("="));
+
+        // Unticking forgets the password at once.
+        flow.open();
+        flow.setSavePassword(false);
+        QCOMPARE(setting(QStringLiteral("SavePWD")), QStringLiteral("0"));
+        QCOMPARE(setting(QStringLiteral("passwd")), QString());
+        flow.open();
+        QCOMPARE(flow.passwordText(), QString());
+    }
+
+    void hangulPasswordIsRemembered()
+    {
+        exec(QStringLiteral("UPDATE local_user SET loginpwd = '비밀번호' WHERE code = '01'"));
+        setSetting(QStringLiteral("RecentID"), QStringLiteral("KIM"));
+        LoginFlow flow;
+        flow.open();
+        flow.setPassword(QStringLiteral("비밀번호"));
+        flow.setSavePassword(true);
+        flow.open();
+        QCOMPARE(flow.passwordText(), QStringLiteral("비밀번호"));
+        QCOMPARE(flow.login(), Attempt::LoggedIn);
+    }
+
+    void quitAsks()
+    {
+        LoginFlow flow;
+        flow.open();
+        QVERIFY(flow.quit());
+        env->prompter().queue(Answer::No);
+        QVERIFY(!flow.quit());
+        const Prompt& p = env->prompter().prompts()[0];
+        QCOMPARE(p.text, kQuitQuestionText);
+        QCOMPARE(p.kind, PromptKind::Question);
+        QCOMPARE(p.defaultAnswer, Answer::Yes);
+        QCOMPARE(flow.caption(), QStringLiteral("Tamarack 로그인"));
+    }
+
+    // ------------------------------------------------------ menu authority
+
+    void authority_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<bool>("tell");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("logs");
+        const QString refusal = QStringLiteral("해당메뉴[외부상품매칭] 사용권한이 없습니다.");
+        QTest::addRow("00, first time") << "00" << false << false << true << true << QString() << 0;
+        QTest::addRow("00, silent") << "00" << true << false << false << true << QString() << 0;
+        QTest::addRow("first time always tells") << "01" << false << false << false << false << refusal << 0;
+        QTest::addRow("refused, telling") << "01" << true << false << true << false << refusal << 0;
+        QTest::addRow("refused, silent") << "01" << true << false << false << false << QString() << 0;
+        QTest::addRow("allowed, logged") << "01" << true << true << true << true << QString() << 1;
+        QTest::addRow("allowed, silent") << "01" << true << true << false << true << QString() << 0;
+        QTest::addRow("code 0 is no administrator") << "0" << true << false << true << false << refusal << 0;
+        QTest::addRow("code AB is no administrator") << "AB" << true << false << true << false << refusal << 0;
+    }
+    void authority()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, registered);
+        QFETCH(bool, granted);
+        QFETCH(bool, tell);
+        QFETCH(bool, allowed);
+        QFETCH(QString, box);
+        QFETCH(int, logs);
+        if (registered) exec(QStringLiteral("INSERT INTO app_menu (menuname, bigo) VALUES ('FRMPROD_MATCH', '옛 이름')"));
+        if (granted) exec(QStringLiteral("INSERT INTO priv_menu (menuid, ucode) SELECT menuid, '%1' FROM app_menu").arg(user));
+        loginAs(user);
+        QCOMPARE(PassAuthority(QStringLiteral("FrmProd_match"), QStringLiteral("외부상품매칭"), tell), allowed);
+        QCOMPARE(env->prompter().texts(), box.isEmpty() ? QStringList() : QStringList({box}));
+        QCOMPARE(logRows(QStringLiteral("bigo = '외부상품매칭' AND ucode = '") + user + QLatin1Char('\'')), logs);
+        QCOMPARE(logRows(), logs);
+        const RowSet rs = MainDb().select(QStringLiteral("SELECT menuname, bigo FROM app_menu"));
+        QCOMPARE(rs.count(), 1);
+        QCOMPARE(rs.text(0), QStringLiteral("FRMPROD_MATCH"));
+        QCOMPARE(rs.text(1), QStringLiteral("외부상품매칭"));
+    }
+
+    void authorityNamesWithQuotes()
+    {
+        loginAs(QStringLiteral("01"));
+        QVERIFY(!PassAuthority(QStringLiteral("Frm'X"), QStringLiteral("it's"), false));
+        QCOMPARE(env->prompter().texts(), QStringList({"해당메뉴[it's] 사용권한이 없습니다."}));
+        QCOMPARE(ExecScalar(QStringLiteral("SELECT bigo FROM app_menu WHERE menuname = 'FRM''X'")), QStringLiteral("it's"));
+        QVERIFY(!PassAuthoritySilently(QStringLiteral("Other"), QStringLiteral("x")));
+        QCOMPARE(env->prompter().prompts().size(), 1);
+        exec(QStringLiteral("DROP TABLE priv_menu"));
+        QVERIFY(!PassAuthority(QStringLiteral("Frm'X"), QStringLiteral("it's"), false));
+        QVERIFY(env->prompter().texts().last().endsWith(QStringLiteral("in procedure PassAuthority of Module modMain_SQL")));
+    }
+
+    void grantAndRevoke()
+    {
+        Database& db = MainDb();
+        QVERIFY_DB({
+            const MenuEntry e = RegisterMenu(db, QStringLiteral("Prod_Save"), QStringLiteral("상품 추가/수정"));
+            QVERIFY(e.added);
+            QVERIFY(!RegisterMenu(db, QStringLiteral("PROD_SAVE"), QStringLiteral("상품 추가/수정")).added);
+            QVERIFY(GrantMenuRight(db, e.menuId, QStringLiteral("01")));
+            QVERIFY(!GrantMenuRight(db, e.menuId, QStringLiteral("01")));
+            RegisterMenu(db, QStringLiteral("Cust_Save"), QStringLiteral("거래처 추가/수정"));
+            QList<MenuRight> all = ListMenuRights(db);
+            QCOMPARE(all.size(), 2);
+            QCOMPARE(all[0].menuName, QStringLiteral("CUST_SAVE"));
+            QCOMPARE(all[0].userCode, QString());
+            QCOMPARE(all[1].userName, QStringLiteral("사용자01"));
+            QCOMPARE(ListMenuRights(db, QStringLiteral("01")).size(), 1);
+            QCOMPARE(ListMenuRights(db, {}, QStringLiteral("cust_save")).size(), 1);
+            loginAs(QStringLiteral("01"));
+            QVERIFY(PassAuthority(QStringLiteral("Prod_Save"), QStringLiteral("상품 추가/수정")));
+            QVERIFY(RevokeMenuRight(db, e.menuId, QStringLiteral("01")));
+            QVERIFY(!RevokeMenuRight(db, e.menuId, QStringLiteral("01")));
+            QVERIFY(!PassAuthority(QStringLiteral("Prod_Save"), QStringLiteral("상품 추가/수정"), false));
+        });
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogin)
+#include "tst_login.moc"
