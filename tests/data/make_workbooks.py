@@ -29,10 +29,12 @@ protected.xls is order_sheet.xls with a FILEPASS record (the mark of a
 password-protected binary workbook) in the place of its WRITEACCESS record.
 """
 import datetime
+import html
 import os
 import re
 import struct
 import zipfile
+from xml.sax.saxutils import escape
 
 import openpyxl
 import xlwt
@@ -149,7 +151,9 @@ def use_shared_strings(path, sheets):
             data = INLINE_CELL.sub(shared, data.decode("utf-8")).encode("utf-8")
         out.append((name, data))
     if table:
-        items = "".join('<si><t xml:space="preserve">%s</t></si>' % t for t in table)
+        # openpyxl writes Hangul as character references; the table holds
+        # plain UTF-8, as spreadsheet programs write it.
+        items = "".join('<si><t xml:space="preserve">%s</t></si>' % escape(html.unescape(t)) for t in table)
         sst = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
                '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="%d" uniqueCount="%d">%s</sst>'
                % (len(table), len(table), items))
