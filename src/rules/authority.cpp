@@ -95,20 +95,21 @@ MenuEntry RegisterMenu(Database& db, const QString& name, const QString& caption
     const QString upper = name.toUpper();
     std::optional<MenuEntry> found = FindMenu(db, upper);
     if (!found) {
-        try {
-            runPrepared(db, QStringLiteral("INSERT INTO app_menu (menuname, bigo) VALUES (?, ?)"), {upper, caption});
+        // Another computer may register the name at the same moment: then
+        // nothing is inserted here and its row is used.
+        if (runPrepared(db, QStringLiteral("INSERT INTO app_menu (menuname, bigo) VALUES (?, ?)"
+                                           " ON CONFLICT (menuname) DO NOTHING"),
+                        {upper, caption})
+            == 1) {
             MenuEntry e;
             e.menuId = db.lastIdentity();
             e.name = upper;
             e.caption = caption;
             e.added = true;
             return e;
-        } catch (const DbError& e) {
-            // Another computer registered it a moment ago: use its row.
-            if (e.number != DbErr::DuplicateKey) throw;
-            found = FindMenu(db, upper);
-            if (!found) throw;
         }
+        found = FindMenu(db, upper);
+        if (!found) throw DbError(DbErr::Other, QStringLiteral("메뉴를 등록할 수 없습니다: ") + upper);
     }
     if (found->caption != caption) {
         runPrepared(db, QStringLiteral("UPDATE app_menu SET bigo = ? WHERE menuid = ?"), {caption, found->menuId});

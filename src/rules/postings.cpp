@@ -135,16 +135,13 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
     const QVariantList updateValues = {move.change, product, move.office, move.warehouse};
     // A product, warehouse or office without its stock row gets one, so the
     // movement is never lost. Should another computer create the row between
-    // the two statements, the increment is simply applied to its row.
-    if (runPrepared(db, update, updateValues) == 0) {
-        try {
-            runPrepared(db, QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"),
-                        {move.office, move.warehouse, product, move.change});
-        } catch (const DbError& e) {
-            if (e.number != DbErr::DuplicateKey) throw;
-            runPrepared(db, update, updateValues);
-        }
-    }
+    // the two statements, the conflict clause adds to its row instead of
+    // failing (which on PostgreSQL would abort the caller's transaction).
+    if (runPrepared(db, update, updateValues) == 0)
+        runPrepared(db,
+                    QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
+                                   " ON CONFLICT (ocode, scode, pcode) DO UPDATE SET qnt = invn_real.qnt + excluded.qnt"),
+                    {move.office, move.warehouse, product, move.change});
     if (move.change > 0 || Opt().stockWarning == 0) return true;
     checkLowStock(db, move, sink);
     return true;
