@@ -1,0 +1,60 @@
+#include "ui/controls/frm_calendar.h"
+
+#include "core/dates.h"
+#include "ui/controls/form_helpers.h"
+
+#include <QCalendarWidget>
+#include <QVBoxLayout>
+
+namespace {
+FrmCalendar::ExecHook& execHook()
+{
+    static FrmCalendar::ExecHook hook;
+    return hook;
+}
+} // namespace
+
+FrmCalendar::FrmCalendar(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), calendar_(new QCalendarWidget(this))
+{
+    setObjectName(QStringLiteral("FrmCalendar"));
+    setWindowTitle(QStringLiteral("날짜 선택"));
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setFirstDayOfWeek(Qt::Sunday);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(calendar_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(calendar_, &QCalendarWidget::clicked, this, &FrmCalendar::pick);
+    connect(calendar_, &QCalendarWidget::activated, this, &FrmCalendar::pick);
+    calendar_->setFocus();
+}
+
+void FrmCalendar::setText(const QString& text)
+{
+    const QDate date = ParseDateText(text);
+    if (!date.isValid()) return;
+    text_ = DateText(date);
+    calendar_->setSelectedDate(date);
+    calendar_->setCurrentPage(date.year(), date.month());
+}
+
+void FrmCalendar::pick(const QDate& date)
+{
+    if (!date.isValid()) return;
+    text_ = DateText(date);
+    accept();
+}
+
+int FrmCalendar::Exec()
+{
+    const ExecHook hook = execHook();
+    if (!hook) return exec();
+    return RunModalDialog(*this, [&] { hook(*this); });
+}
+
+void FrmCalendar::SetExecHook(ExecHook hook)
+{
+    execHook() = std::move(hook);
+}
