@@ -532,7 +532,10 @@ double Sheet::cellNumber(int col, int row, FormulaError* error) const
 void Sheet::ensureFormulas() const
 {
     if (!formulasDirty_) return;
-    for (const FormulaSlot& s : formulas_) s.state = 0;
+    for (const FormulaSlot& s : formulas_) {
+        s.state = 0;
+        s.cyclic = false;
+    }
     for (size_t i = 0; i < formulas_.size(); ++i)
         if (formulas_[i].used && formulas_[i].state != 2) evaluateFrom(int(i));
     formulasDirty_ = false;
@@ -544,7 +547,6 @@ void Sheet::ensureFormulas() const
 void Sheet::evaluateFrom(int start) const
 {
     std::vector<int> stack{start};
-    std::vector<char> cyclic(formulas_.size(), 0);
     const Formula::CellReader reader = [this](int c, int r, FormulaError* e) { return cellNumber(c, r, e); };
     while (!stack.empty()) {
         const int id = stack.back();
@@ -565,7 +567,7 @@ void Sheet::evaluateFrom(int start) const
                     stack.push_back(dep);
                     pushed = true;
                 } else if (d.state == 1) {
-                    cyclic[size_t(id)] = 1;
+                    s.cyclic = true;
                 }
                 return true;
             });
@@ -574,7 +576,7 @@ void Sheet::evaluateFrom(int start) const
         FormulaError err = FormulaError::None;
         s.value = s.formula.hasBrokenReference() ? 0 : s.formula.evaluate(reader, &err);
         if (s.formula.hasBrokenReference()) err = FormulaError::Ref;
-        if (cyclic[size_t(id)]) err = FormulaError::Cycle;
+        if (s.cyclic) err = FormulaError::Cycle;
         s.error = err;
         if (err != FormulaError::None) s.value = 0;
         s.state = 2;

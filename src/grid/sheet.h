@@ -213,6 +213,7 @@ private:
         mutable double value = 0;
         mutable FormulaError error = FormulaError::None;
         mutable quint8 state = 0;    // 0 pending, 1 visiting, 2 done
+        mutable bool cyclic = false;
     };
 
     bool valid(int col, int row) const { return col >= 1 && col <= cols_ && row >= 1 && row <= rows_; }

@@ -1,0 +1,84 @@
+#include "ui/grid/form_layout.h"
+
+#include "grid/layout_ini.h"
+#include "ui/grid/sheet_view.h"
+
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+QWidget* frameOf(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
+    return window;
+}
+
+// A stored place that would put the window where the clerk cannot reach
+// it (another screen that is gone, a smaller parent) is not applied.
+bool reachable(QWidget* frame, const QPoint& pos)
+{
+    const QPoint probe = pos + QPoint(20, 20);
+    if (frame->isWindow()) return QGuiApplication::screenAt(probe) != nullptr || QGuiApplication::screens().isEmpty();
+    const QWidget* parent = frame->parentWidget();
+    return !parent || parent->rect().contains(probe);
+}
+} // namespace
+
+void ReadFormIni(QWidget* window, bool positionOnly, const QString& suffix)
+{
+    if (!window) return;
+    const LayoutIni ini(window->objectName(), suffix);
+    if (!ini.exists()) return;
+    QWidget* frame = frameOf(window);
+    const LayoutIni::Position p = ini.readPosition(positionOnly);
+    QPoint pos = frame->pos();
+    if (p.left) pos.setX(TwipsToPixels(*p.left));
+    if (p.top) pos.setY(TwipsToPixels(*p.top));
+    if ((p.left || p.top) && reachable(frame, pos)) frame->move(pos);
+    if (p.width || p.height) {
+        const int w = p.width ? std::min(TwipsToPixels(*p.width), QWIDGETSIZE_MAX) : frame->width();
+        const int h = p.height ? std::min(TwipsToPixels(*p.height), QWIDGETSIZE_MAX) : frame->height();
+        frame->resize(w, h);
+    }
+    if (p.state) {
+        Qt::WindowStates s = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        if (*p.state == LayoutIni::Maximized) s |= Qt::WindowMaximized;
+        else if (*p.state == LayoutIni::Minimized) s |= Qt::WindowMinimized;
+        frame->setWindowState(s);
+    }
+    for (SheetView* grid : window->findChildren<SheetView*>())
+        if (!grid->objectName().isEmpty()) ini.restoreSheet(*grid->sheet(), grid->objectName());
+}
+
+void SaveFormIni(QWidget* window, const QString& suffix)
+{
+    if (!window) return;
+    QWidget* frame = frameOf(window);
+    if (!frame->isVisible() || frame->isMinimized()) return;
+    const LayoutIni ini(window->objectName(), suffix);
+    if (frame->isMaximized()) {
+        ini.savePosition(LayoutIni::Maximized, 0, 0, 0, 0);
+        return;
+    }
+    ini.savePosition(LayoutIni::Normal, PixelsToTwips(frame->x()), PixelsToTwips(frame->y()),
+                     PixelsToTwips(frame->width()), PixelsToTwips(frame->height()));
+}
+
+void SaveSpreadColWidth(QWidget* window, SheetView* grid, int col, const QString& suffix)
+{
+    if (!window || !grid || !grid->isVisible()) return;
+    LayoutIni(window->objectName(), suffix).saveColumnWidth(grid->objectName(), col, grid->sheet()->columnWidth(col));
+}
+
+void SaveSpreadIni_Gn(QWidget* window, SheetView* grid, const QString& key, const QString& value, const QString& suffix)
+{
+    if (!window || !grid) return;
+    LayoutIni(window->objectName(), suffix).saveGeneral(grid->objectName(), key, value);
+}
+
+void DelFormIni(const QString& fileName)
+{
+    LayoutIni::remove(fileName);
+}

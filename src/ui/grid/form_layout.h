@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+class SheetView;
+
+// Window side of the layout files (LayoutIni): the window is named by its
+// objectName and each grid by its own, so one file holds every grid of the
+// window. A window inside an MDI area is placed through its subwindow.
+
+// Restores the window's place, size and state and its grids; call at the end
+// of loading, after the grids are set up and before the window shows.
+void ReadFormIni(QWidget* window, bool positionOnly = false, const QString& suffix = {});
+// Saves the window's state, place and size; nothing while hidden or minimised.
+void SaveFormIni(QWidget* window, const QString& suffix = {});
+void SaveSpreadColWidth(QWidget* window, SheetView* grid, int col, const QString& suffix = {});
+void SaveSpreadIni_Gn(QWidget* window, SheetView* grid, const QString& key, const QString& value,
+                      const QString& suffix = {});
+// Deletes FormIni/<fileName>.ini (window name followed by the suffix).
+void DelFormIni(const QString& fileName);

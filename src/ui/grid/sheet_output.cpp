@@ -1,0 +1,59 @@
+#include "ui/grid/sheet_output.h"
+
+#include "core/prompter.h"
+#include "grid/excel_export.h"
+#include "ui/grid/sheet_view.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QUrl>
+
+bool PrintSheet(QWidget* parent, const Sheet& sheet, const GridPrintSettings& settings)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(settings.title.isEmpty() ? kProgramTitle + u' ' + settings.windowName : settings.title);
+    GridPrinter gp(sheet, settings);
+    gp.setupDevice(printer);
+    bool painted = false;
+    auto paint = [&](QPrinter* device) {
+        gp.layout(*device);
+        QPainter painter;
+        if (!painter.begin(device)) return;
+        gp.paintPages(painter, *device);
+        painted = painter.end();
+    };
+    if (settings.preview) {
+        QPrintPreviewDialog dialog(&printer, parent);
+        dialog.setWindowTitle(settings.title.isEmpty() ? QStringLiteral("인쇄 미리보기") : settings.title);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+        dialog.resize(900, 700);
+        // The preview paints into its own pages; only its print button
+        // reaches the printer, and then exec() returns Accepted.
+        return dialog.exec() == QDialog::Accepted;
+    }
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    paint(&printer);
+    return painted;
+}
+
+QString ExportToExcelFile(const Sheet& sheet, const QString& sheetName, QWidget*)
+{
+    ExcelExportHooks hooks;
+    hooks.busy = [](bool on) {
+        if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    };
+    hooks.open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return ExportToExcelFile(sheet, sheetName, hooks);
+}
+
+QString ExportToExcelFile(SheetView* grid, const QString& sheetName)
+{
+    if (!grid) return {};
+    return ExportToExcelFile(*grid->sheet(), sheetName, grid->window());
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QMenu;
+class QWidget;
+class SheetView;
+
+// The operations every grid window shares. Columns and rows are counted from
+// 1; -1 addresses a whole column or row, and -2 the active column or row.
+
+// The standard set-up, called once when a window loads.
+void CommonSpreadDesign(SheetView* grid, bool readOnly, bool clearRows, bool sortable, bool rowMode, bool oddEven);
+// A grid whose rows are picked by ticking one editable column.
+void SelectSpreadDesign(SheetView* grid, int editableCol, bool sortable, bool oddEven);
+void SetNumberCell(SheetView* grid, int col, int decimals, bool vcenter, int row = -1, bool negativeRed = false);
+// Deletes one row; with shrink the grid is cut back to its data rows, without
+// it the grid keeps its row count (an empty row comes in at the end).
+void DeleteSpreadRow(SheetView* grid, int row, bool showNotice, bool shrink);
+void LockSpreadColumn(SheetView* grid, int col, bool paint, bool lock);
+void SetBlockBackColor(SheetView* grid, int col, int row, int col2, int row2, const QColor& color);
+QString GetCellText(SheetView* grid, int col, int row);
+// Asks before a change of a protected cell stays; on No the previous value
+// goes back into the cell. True when the change stays.
+bool ReallyEdit(SheetView* grid, const QString& previousValue, int col, int row, bool defaultYes,
+                const QString& message = {});
+
+// Popup menus: items "-" for a separator, otherwise two digits of command
+// number and the caption.
+QMenu* BuildPopupMenu(QWidget* owner, const QStringList& items);
+// Shows the menu at the pointer and returns the chosen number, 0 for none.
+int ShowPopupMenu(QWidget* window, const QStringList& items);
+
+// The grid popup: row height, font size, layout reset.
+const QStringList& SpreadPopupItems();
+void ShowSpreadPopup(QWidget* window, SheetView* grid, const QString& suffix = {});
+// What the popup does for a chosen command number.
+void RunSpreadPopupCommand(QWidget* window, SheetView* grid, int command, const QString& suffix = {});
