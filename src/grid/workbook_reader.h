@@ -29,8 +29,7 @@ class WorkbookBackend;
 // by its name. A sheet's texts are what a clerk sees in the spreadsheet
 // program, apart from number formats: numbers keep their full value ("3",
 // "0.5", "12000" even where the sheet shows "12,000"), booleans read TRUE or
-// FALSE (.xlsx only: FreeXL hands .xls booleans over as 1 and 0), cells
-// with a date format read "yyyy-mm-dd", with a date-and-time format
+// FALSE, cells with a date format read "yyyy-mm-dd", with a date-and-time format
 // "yyyy-mm-dd hh:mm:ss" and with a time format "hh:mm:ss", formulas read
 // their last computed value, and the cells of a merged range other than
 // its top-left one read empty.

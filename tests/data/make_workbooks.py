@@ -7,8 +7,9 @@ Run with Debian's interpreter (it has python3-xlwt and python3-openpyxl):
 order_sheet.xls and order_sheet.xlsx hold the same three sheets, so the
 reader's tests can hold both formats to one table of expectations:
   "1월(우수)"  an order sheet: headers, Korean texts, whole and decimal
-              numbers, a number typed as text, dates, merged ranges and
-              cells far from the rest
+              numbers, a number typed as text, dates, booleans, merged
+              ranges (in the .xls with a stray value under one) and cells
+              far from the rest
   "일반"       a small second sheet
   "빈시트"     nothing at all
 The first sheet of the .xlsx keeps its texts in a shared string table, as
@@ -24,6 +25,9 @@ ciphertext.
 
 word_document.doc is a compound file like an .xls, but holding a word
 processor's stream instead of a workbook.
+
+small_stream.xls is a workbook so small that its stream lies in the
+compound file's mini stream (spreadsheet programs pad theirs past that).
 
 protected.xls is order_sheet.xls with a FILEPASS record (the mark of a
 password-protected binary workbook) in the place of its WRITEACCESS record.
@@ -64,12 +68,15 @@ ORDER_CELLS = [
     (4, 3, datetime.date(2025, 12, 31), KOREAN_DATE),
     (4, 4, datetime.datetime(2026, 2, 3, 14, 30), DATETIME),
     (4, 5, 45000, None), (4, 6, 1e20, None), (4, 7, 123456.789, None),
-    (4, 8, datetime.date(2026, 3, 1), "mm-dd-yy"),
+    (4, 8, datetime.date(2026, 3, 1), "mm-dd-yy"), (4, 9, True, None), (4, 10, False, None),
     (6, 1, "소계", None),           # A6:C6 merged
     (7, 5, "세로병합", None),       # E7:E8 merged
     (10, 12, "끝", None),
 ]
 ORDER_MERGES = [(6, 1, 6, 3), (7, 5, 8, 5)]
+# A value some writers leave under a merged range; the reader must not show
+# it. Only the .xls can carry it (openpyxl refuses to write there).
+HIDDEN_UNDER_MERGE = (6, 2, "숨은값")
 
 PLAIN_CELLS = [
     (1, 1, "품명", None), (1, 2, "수량", None),
@@ -90,7 +97,7 @@ def write_xls(path):
         return styles[fmt]
 
     for name, cells, merges in SHEETS:
-        sheet = book.add_sheet(name)
+        sheet = book.add_sheet(name, cell_overwrite_ok=True)
         covered = set()
         for r1, c1, r2, c2 in merges:
             value = next(v for (r, c, v, _) in cells if (r, c) == (r1, c1))
@@ -102,6 +109,9 @@ def write_xls(path):
             if value == "":
                 continue        # .xls has no empty text cell; a blank stays blank
             sheet.write(r - 1, c - 1, value, style(fmt))
+        if merges:
+            r, c, value = HIDDEN_UNDER_MERGE
+            sheet.write(r - 1, c - 1, value)
     book.save(path)
 
 
@@ -221,6 +231,17 @@ def write_compound_file(path, streams):
         f.write(header + struct.pack("<128I", *fat) + directory + mini_fat_sector + mini)
 
 
+def write_small_stream_xls(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("작은표", cell_overwrite_ok=True)
+    sheet.write(0, 0, "품명")
+    sheet.write(0, 1, True)
+    sheet.write_merge(1, 1, 0, 1, "병합")
+    sheet.write(1, 1, "숨은값")
+    sheet.write(2, 0, 2.5)
+    write_compound_file(path, [("Workbook", book.get_biff_data())])
+
+
 def write_protected_xls(source, path):
     with open(source, "rb") as f:
         data = bytearray(f.read())
@@ -247,6 +268,7 @@ def main():
     write_compound_file(os.path.join(HERE, "word_document.doc"),
                         [("WordDocument", b"\xEC\xA5" + b"\0" * 300)])
     write_protected_xls(xls, os.path.join(HERE, "protected.xls"))
+    write_small_stream_xls(os.path.join(HERE, "small_stream.xls"))
 
 
 if __name__ == "__main__":

@@ -132,6 +132,7 @@ private Q_SLOTS:
              {"A2=가락상회", "E2=10kg 망", "A3= 농협 ", "D3=양파(국산)", "G3=1,000", "E3=", "B2="}, 10, 12},
             {"dates", "1월(우수)",
              {"B4=2026-01-15", "C4=2025-12-31", "D4=2026-02-03 14:30:00", "H4=2026-03-01"}, 10, 12},
+            {"booleans", "1월(우수)", {"I4=TRUE", "J4=FALSE"}, 10, 12},
             {"merged ranges and far cells", "1월(우수)",
              {"A6=소계", "B6=", "C6=", "E7=세로병합", "E8=", "A5=", "A9=", "L10=끝", "K10="}, 10, 12},
             {"line break in a cell", "일반", {"A1=품명", "B2=3", "A3=줄\n바꿈", "B3=7", "C3="}, 3, 2},
@@ -185,6 +186,19 @@ private Q_SLOTS:
         QVERIFY(cells.isEmpty());
         QVERIFY(!reader.loadSheet(QStringLiteral("없는시트"), &cells));
         QVERIFY(reader.errorMessage().contains(QStringLiteral("없는시트")));
+    }
+
+    // A small .xls keeps its workbook in the compound file's mini stream;
+    // booleans and merged ranges are read from there as well.
+    void xlsInMiniStream()
+    {
+        WorkbookReader reader;
+        QVERIFY(reader.open(fixture(QStringLiteral("small_stream.xls"))).readable());
+        QCOMPARE(reader.sheetNames(), QStringList{QStringLiteral("작은표")});
+        SheetCells cells;
+        QVERIFY(reader.loadSheet(0, &cells));
+        compareCells(cells, {"A1=품명", "B1=TRUE", "A2=병합", "B2=", "A3=2.5"});
+        QCOMPARE(cells.lastRow(), 3);
     }
 
     void probeOutcomes_data()
