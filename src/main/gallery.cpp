@@ -76,6 +76,8 @@ public:
 
         auto* dates = new QGroupBox(QStringLiteral("날짜 (HCDat1, HCDate, HCDateAdv, HCTerm)"), this);
         auto* dateGrid = grid(dates);
+        dateGrid->setColumnStretch(1, 0);   // date fields keep their width; the space stays right
+        dateGrid->setColumnStretch(2, 1);
         auto* dat1 = new HCDat1(dates);
         dat1->setText(QStringLiteral("2004-02-29"));
         addRow(dateGrid, QStringLiteral("날짜"), dat1);
@@ -91,8 +93,9 @@ public:
         auto* lists = new QGroupBox(QStringLiteral("목록 (HCCombo, HCLimit)"), this);
         auto* listGrid = grid(lists);
         auto* store = new HCCombo(lists);
-        for (const auto& [text, hidden] : {std::pair{"본사창고", "1"}, std::pair{"제2창고", "2"}, std::pair{"냉동창고", "3"}})
-            store->addItem(QString::fromUtf8(text), QString::fromUtf8(hidden));
+        store->addItem(QStringLiteral("본사창고"), QStringLiteral("1"));
+        store->addItem(QStringLiteral("제2창고"), QStringLiteral("2"));
+        store->addItem(QStringLiteral("냉동창고"), QStringLiteral("3"));
         store->FindCODE(QStringLiteral("1"), true);
         addRow(listGrid, QStringLiteral("창고"), store);
         auto* tax = new HCCombo(lists);
@@ -103,7 +106,7 @@ public:
         addRow(listGrid, QStringLiteral("부가세"), tax);
         auto* limit = new HCLimit(lists);
         limit->setWindowName(QStringLiteral("FrmGallery"));
-        addRow(listGrid, QStringLiteral("검색 제한"), limit, Qt::AlignLeft);
+        addRow(listGrid, QStringLiteral("목록 조회"), limit, Qt::AlignLeft);
 
         auto* buttons = new QHBoxLayout;
         auto* openCalendar = new QPushButton(QStringLiteral("달력 열기"), this);
@@ -116,19 +119,21 @@ public:
 
         auto* columns = new QHBoxLayout;
         columns->setSpacing(12);
+        auto* left = new QVBoxLayout;
+        left->addWidget(texts);
+        left->addStretch();
         auto* right = new QVBoxLayout;
         right->addWidget(dates);
         right->addWidget(lists);
         right->addStretch();
-        columns->addWidget(texts, 1);
+        columns->addLayout(left, 1);
         columns->addLayout(right, 1);
 
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
         layout->setSpacing(10);
         layout->addWidget(title);
-        layout->addLayout(columns);
-        layout->addStretch();
+        layout->addLayout(columns, 1);
         layout->addLayout(buttons);
     }
 
@@ -173,6 +178,7 @@ int main(int argc, char** argv)
     parser.addOption(dialog);
     parser.process(app);
 
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     QFont font(QStringLiteral("NanumGothic"), 10);
     if (QFontDatabase::families().contains(QStringLiteral("NanumGothic"))) QApplication::setFont(font);
 
@@ -180,7 +186,7 @@ int main(int argc, char** argv)
     ScopedPrompter scope(&prompter);
 
     Gallery gallery;
-    gallery.resize(1000, 560);
+    gallery.resize(1000, gallery.sizeHint().height());
     gallery.show();
 
     const QString file = parser.value(shot);

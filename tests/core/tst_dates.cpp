@@ -43,26 +43,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
+        auto row = [](const char* name, const char* today, int index, const char* from, const char* to) {
+            QTest::addRow("%s", name) << QString::fromLatin1(today) << index << QString::fromLatin1(from)
+                                      << QString::fromLatin1(to);
+        };
         // 2024-05-15 is a Wednesday, 2024-05-19 a Sunday.
-        QTest::addRow("this week on a Wednesday") << QStringLiteral("2024-05-15") << 6 << QStringLiteral("2024-05-12") << QStringLiteral("2024-05-18");
-        QTest::addRow("this week on a Sunday") << QStringLiteral("2024-05-19") << 6 << QStringLiteral("2024-05-19") << QStringLiteral("2024-05-25");
-        QTest::addRow("this week on a Saturday") << QStringLiteral("2024-05-18") << 6 << QStringLiteral("2024-05-12") << QStringLiteral("2024-05-18");
-        QTest::addRow("week before last") << QStringLiteral("2024-05-15") << 4 << QStringLiteral("2024-04-28") << QStringLiteral("2024-05-04");
-        QTest::addRow("next week across the month") << QStringLiteral("2024-05-29") << 7 << QStringLiteral("2024-06-02") << QStringLiteral("2024-06-08");
-        QTest::addRow("day before yesterday across the year") << QStringLiteral("2024-01-01") << 0 << QStringLiteral("2023-12-30") << QStringLiteral("2023-12-30");
-        QTest::addRow("tomorrow") << QStringLiteral("2023-12-31") << 3 << QStringLiteral("2024-01-01") << QStringLiteral("2024-01-01");
-        QTest::addRow("last month in January") << QStringLiteral("2024-01-20") << 9 << QStringLiteral("2023-12-01") << QStringLiteral("2023-12-31");
-        QTest::addRow("month before last in February") << QStringLiteral("2024-02-10") << 8 << QStringLiteral("2023-12-01") << QStringLiteral("2023-12-31");
-        QTest::addRow("next month from 31 January, leap") << QStringLiteral("2024-01-31") << 11 << QStringLiteral("2024-02-01") << QStringLiteral("2024-02-29");
-        QTest::addRow("next month from 31 January") << QStringLiteral("2023-01-31") << 11 << QStringLiteral("2023-02-01") << QStringLiteral("2023-02-28");
-        QTest::addRow("next month in December") << QStringLiteral("2023-12-15") << 11 << QStringLiteral("2024-01-01") << QStringLiteral("2024-01-31");
-        QTest::addRow("this month, 30 days") << QStringLiteral("2024-04-30") << 10 << QStringLiteral("2024-04-01") << QStringLiteral("2024-04-30");
-        QTest::addRow("year before last") << QStringLiteral("2024-05-15") << 12 << QStringLiteral("2022-01-01") << QStringLiteral("2022-12-31");
-        QTest::addRow("next year") << QStringLiteral("2024-05-15") << 15 << QStringLiteral("2025-01-01") << QStringLiteral("2025-12-31");
-        QTest::addRow("third quarter") << QStringLiteral("2024-05-15") << 18 << QStringLiteral("2024-07-01") << QStringLiteral("2024-09-30");
-        QTest::addRow("second half") << QStringLiteral("2024-05-15") << 21 << QStringLiteral("2024-07-01") << QStringLiteral("2024-12-31");
-        QTest::addRow("last 30 days") << QStringLiteral("2024-03-01") << 22 << QStringLiteral("2024-01-31") << QStringLiteral("2024-03-01");
-        QTest::addRow("last year is 365 days in a leap year") << QStringLiteral("2024-03-01") << 26 << QStringLiteral("2023-03-02") << QStringLiteral("2024-03-01");
+        row("this week on a Wednesday", "2024-05-15", 6, "2024-05-12", "2024-05-18");
+        row("this week on a Sunday", "2024-05-19", 6, "2024-05-19", "2024-05-25");
+        row("this week on a Saturday", "2024-05-18", 6, "2024-05-12", "2024-05-18");
+        row("week before last", "2024-05-15", 4, "2024-04-28", "2024-05-04");
+        row("next week across the month", "2024-05-29", 7, "2024-06-02", "2024-06-08");
+        row("day before yesterday across the year", "2024-01-01", 0, "2023-12-30", "2023-12-30");
+        row("tomorrow", "2023-12-31", 3, "2024-01-01", "2024-01-01");
+        row("last month in January", "2024-01-20", 9, "2023-12-01", "2023-12-31");
+        row("month before last in February", "2024-02-10", 8, "2023-12-01", "2023-12-31");
+        row("next month from 31 January, leap", "2024-01-31", 11, "2024-02-01", "2024-02-29");
+        row("next month from 31 January", "2023-01-31", 11, "2023-02-01", "2023-02-28");
+        row("next month in December", "2023-12-15", 11, "2024-01-01", "2024-01-31");
+        row("this month, 30 days", "2024-04-30", 10, "2024-04-01", "2024-04-30");
+        row("year before last", "2024-05-15", 12, "2022-01-01", "2022-12-31");
+        row("next year", "2024-05-15", 15, "2025-01-01", "2025-12-31");
+        row("third quarter", "2024-05-15", 18, "2024-07-01", "2024-09-30");
+        row("second half", "2024-05-15", 21, "2024-07-01", "2024-12-31");
+        row("last 30 days", "2024-03-01", 22, "2024-01-31", "2024-03-01");
+        row("last year is 365 days in a leap year", "2024-03-01", 26, "2023-03-02", "2024-03-01");
     }
     void quickPeriod()
     {
@@ -92,15 +96,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("newFrom");
         QTest::addColumn<QString>("newTo");
-        QTest::addRow("day back across the year") << 0 << QStringLiteral("2024-01-01") << QStringLiteral("2024-01-01") << QStringLiteral("2023-12-31") << QStringLiteral("2023-12-31");
-        QTest::addRow("week forward") << 3 << QStringLiteral("2024-02-25") << QStringLiteral("2024-03-02") << QStringLiteral("2024-03-03") << QStringLiteral("2024-03-09");
-        QTest::addRow("month back into a leap February") << 4 << QStringLiteral("2004-03-15") << QStringLiteral("2004-03-20") << QStringLiteral("2004-02-01") << QStringLiteral("2004-02-29");
-        QTest::addRow("month forward across the year") << 5 << QStringLiteral("2023-12-05") << QStringLiteral("2023-12-20") << QStringLiteral("2024-01-01") << QStringLiteral("2024-01-31");
-        QTest::addRow("year forward from 29 February") << 7 << QStringLiteral("2004-02-01") << QStringLiteral("2004-02-29") << QStringLiteral("2005-02-01") << QStringLiteral("2005-02-28");
-        QTest::addRow("year back from 29 February") << 6 << QStringLiteral("2004-02-29") << QStringLiteral("2004-02-29") << QStringLiteral("2003-02-28") << QStringLiteral("2003-02-28");
-        QTest::addRow("year keeps a leap day four years on") << 7 << QStringLiteral("2000-02-29") << QStringLiteral("2000-03-01") << QStringLiteral("2001-02-28") << QStringLiteral("2001-03-01");
-        QTest::addRow("quarter back across the year") << 8 << QStringLiteral("2024-01-01") << QStringLiteral("2024-03-31") << QStringLiteral("2023-10-01") << QStringLiteral("2023-12-31");
-        QTest::addRow("half forward") << 11 << QStringLiteral("2024-01-01") << QStringLiteral("2024-06-30") << QStringLiteral("2024-07-01") << QStringLiteral("2024-12-31");
+        auto row = [](const char* name, int arrow, const char* from, const char* to, const char* newFrom,
+                      const char* newTo) {
+            QTest::addRow("%s", name) << arrow << QString::fromLatin1(from) << QString::fromLatin1(to)
+                                      << QString::fromLatin1(newFrom) << QString::fromLatin1(newTo);
+        };
+        row("day back across the year", 0, "2024-01-01", "2024-01-01", "2023-12-31", "2023-12-31");
+        row("week forward", 3, "2024-02-25", "2024-03-02", "2024-03-03", "2024-03-09");
+        row("month back into a leap February", 4, "2004-03-15", "2004-03-20", "2004-02-01", "2004-02-29");
+        row("month forward across the year", 5, "2023-12-05", "2023-12-20", "2024-01-01", "2024-01-31");
+        row("year forward from 29 February", 7, "2004-02-01", "2004-02-29", "2005-02-01", "2005-02-28");
+        row("year back from 29 February", 6, "2004-02-29", "2004-02-29", "2003-02-28", "2003-02-28");
+        row("year keeps a leap day four years on", 7, "2000-02-29", "2000-03-01", "2001-02-28", "2001-03-01");
+        row("quarter back across the year", 8, "2024-01-01", "2024-03-31", "2023-10-01", "2023-12-31");
+        row("half forward", 11, "2024-01-01", "2024-06-30", "2024-07-01", "2024-12-31");
     }
     void shiftPeriod()
     {

@@ -1,6 +1,7 @@
 #include "core/dates.h"
 #include "core/ini_file.h"
 #include "core/paths.h"
+#include "rules/choice_lists.h"
 #include "support/test_env.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/frm_calendar.h"
@@ -95,7 +96,8 @@ QRect dayCell(QTableView* view, int day)
     QAbstractItemModel* model = view->model();
     for (int r = 1; r < model->rowCount(); ++r)
         for (int c = 0; c < model->columnCount(); ++c)
-            if (model->index(r, c).data().toString() == QString::number(day)) return view->visualRect(model->index(r, c));
+            if (model->index(r, c).data().toString() == QString::number(day))
+                return view->visualRect(model->index(r, c));
     return {};
 }
 
@@ -241,11 +243,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("convertCase");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("letters refuse digits and blanks") << int(HCText::AcceptLetters) << 0 << QStringLiteral("a1 b") << QStringLiteral("ab");
-        QTest::addRow("letters lower case") << int(HCText::AcceptLetters) << 2 << QStringLiteral("AbC") << QStringLiteral("abc");
-        QTest::addRow("any text upper case") << int(HCText::AcceptAnyText) << 1 << QStringLiteral("a-b 1") << QStringLiteral("A-B 1");
-        QTest::addRow("telephone digits only") << int(HCText::AcceptTel) << 0 << QStringLiteral("02-12a3") << QStringLiteral("02123");
-        QTest::addRow("number refuses letters") << int(HCText::AcceptNumber) << 0 << QStringLiteral("1a2.") << QStringLiteral("12");
+        auto row = [](const char* name, int accept, int convertCase, const char* typed, const char* shown) {
+            QTest::addRow("%s", name) << accept << convertCase << QString::fromLatin1(typed) << QString::fromLatin1(shown);
+        };
+        row("letters refuse digits and blanks", HCText::AcceptLetters, 0, "a1 b", "ab");
+        row("letters lower case", HCText::AcceptLetters, 2, "AbC", "abc");
+        row("any text upper case", HCText::AcceptAnyText, 1, "a-b 1", "A-B 1");
+        row("telephone digits only", HCText::AcceptTel, 0, "02-12a3", "02123");
+        row("number refuses letters", HCText::AcceptNumber, 0, "1a2.", "12");
     }
     void charactersFilteredByKind()
     {
@@ -275,6 +280,9 @@ private Q_SLOTS:
         });
         t->setFocus();
         type(QStringLiteral("axyb"));
+        QCOMPARE(t->Text(), QStringLiteral("aZb"));
+        t->setLocked(true);
+        type(QStringLiteral("yc"));
         QCOMPARE(t->Text(), QStringLiteral("aZb"));
     }
 
@@ -503,8 +511,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("result");
-        QTest::addRow("up across the year") << QStringLiteral("2004-12-31") << QStringLiteral("cmdUp") << QStringLiteral("2005-01-01");
-        QTest::addRow("down into a leap day") << QStringLiteral("2004-03-01") << QStringLiteral("cmdDown") << QStringLiteral("2004-02-29");
+        QTest::addRow("up across the year")
+            << QStringLiteral("2004-12-31") << QStringLiteral("cmdUp") << QStringLiteral("2005-01-01");
+        QTest::addRow("down into a leap day")
+            << QStringLiteral("2004-03-01") << QStringLiteral("cmdDown") << QStringLiteral("2004-02-29");
         QTest::addRow("empty becomes today") << QString() << QStringLiteral("cmdUp") << today();
     }
     void upDownButtonsStepOneDay()
@@ -586,7 +596,8 @@ private Q_SLOTS:
     void periodButtonFillsBothDates_data()
     {
         QTest::addColumn<int>("index");
-        for (int i : {2, 6, 9, 11, 17, 26}) QTest::addRow("%s", qPrintable(FrmEasyDate::periodCaption(i).trimmed())) << i;
+        for (int i : {2, 6, 9, 11, 17, 26})
+            QTest::addRow("%s", qPrintable(FrmEasyDate::periodCaption(i).trimmed())) << i;
     }
     void periodButtonFillsBothDates()
     {
@@ -699,13 +710,46 @@ private Q_SLOTS:
         QCOMPARE(combo->ItemData(-2), 0);
     }
 
+    void choiceListsFillBothKindsOfCombo()
+    {
+        ChoiceList list;
+        list.items = {{QStringLiteral("전체"), QString(), 0}, {QStringLiteral("본사"), QStringLiteral("1"), 1},
+                      {QStringLiteral("지점"), QStringLiteral("2"), 2}};
+        list.selected = 2;
+        list.listHeight = 3000;
+        Form form;
+        auto* system = form.add<HCCombo>();
+        auto* plain = form.add<QComboBox>();
+        QVERIFY(form.open());
+        int clicks = 0;
+        connect(system, &HCCombo::Click, system, [&] { ++clicks; });
+        system->Fill(list);
+        QCOMPARE(system->listcount(), 3);
+        QCOMPARE(system->Text(), QStringLiteral("지점"));
+        QCOMPARE(system->Text2(), QStringLiteral("2"));
+        QCOMPARE(system->ItemData(1), 1);
+        QCOMPARE(clicks, 1);
+        QVERIFY(system->maxVisibleItems() > 1);
+
+        CmbFill(plain, list);
+        QCOMPARE(CmbGetItemData(plain), 2);
+        QCOMPARE(CmbFindItemData(plain, 1), 1);
+        QCOMPARE(plain->currentIndex(), 2);
+        QCOMPARE(CmbFindItemData(plain, 1, true), 1);
+        QCOMPARE(plain->currentText(), QStringLiteral("본사"));
+        QCOMPARE(CmbFindItemData(plain, 9), -1);
+        plain->setCurrentIndex(-1);
+        QCOMPARE(CmbGetItemData(plain, -5), -5);
+    }
+
     void comboDropsDownAndMovesOn()
     {
         Form form;
         auto* before = form.add<HCText>();
         auto* combo = form.add<HCCombo>();
         auto* after = form.add<HCText>();
-        for (const char* name : {"본사창고", "제2창고", "냉동창고"}) combo->addItem(QString::fromUtf8(name), QString::fromUtf8(name).left(2));
+        for (const char* name : {"본사창고", "제2창고", "냉동창고"})
+            combo->addItem(QString::fromUtf8(name), QString::fromUtf8(name).left(2));
         combo->setListIndex(0);
         QVERIFY(form.open());
         before->setFocus();

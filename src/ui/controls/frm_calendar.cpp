@@ -20,6 +20,8 @@ FrmCalendar::FrmCalendar(QWidget* parent)
     setObjectName(QStringLiteral("FrmCalendar"));
     setWindowTitle(QStringLiteral("날짜 선택"));
     calendar_->setObjectName(QStringLiteral("calendar"));
+    // Month and weekday names in Korean, whatever the desktop's language.
+    calendar_->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setFirstDayOfWeek(Qt::Sunday);
     auto* layout = new QVBoxLayout(this);

@@ -80,8 +80,11 @@ FrmEasyDate::FrmEasyDate(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
     top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("~"), this));
+    auto* tilde = new QLabel(QStringLiteral("~"), this);
+    tilde->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    top->addWidget(tilde);
     top->addWidget(to_);
+    top->addStretch(1);
     top->addSpacing(8);
     top->addWidget(ok);
     top->addWidget(close);

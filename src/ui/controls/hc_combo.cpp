@@ -87,7 +87,8 @@ void HCCombo::addItem(const QString& text, const QString& code, std::optional<in
 void HCCombo::Fill(const ChoiceList& list)
 {
     Clear();
-    for (const ChoiceItem& item : list.items) addItem(item.text, item.hidden, item.data != 0 ? std::optional<int>(item.data) : std::nullopt);
+    for (const ChoiceItem& item : list.items)
+        addItem(item.text, item.hidden, item.data != 0 ? std::optional<int>(item.data) : std::nullopt);
     if (list.listWidth > 0 || list.listHeight > 0) SetListSize(list.listWidth, list.listHeight);
     if (list.selected >= 0 && list.selected < count()) setListIndex(list.selected);
 }

@@ -58,7 +58,9 @@ void openCalendar(HCDat1* field, const QWidget* button)
 {
     FrmCalendar calendar(field->window());
     calendar.setText(field->Text());
-    PlaceWhenShown(&calendar, [&] { PlaceFormAt(&calendar, field, PlaceLeftAligned, PlaceTopAligned, 0, button->height()); });
+    PlaceWhenShown(&calendar, [&] {
+        PlaceFormAt(&calendar, field, PlaceLeftAligned, PlaceTopAligned, 0, button->height());
+    });
     calendar.Exec();
     field->setText(calendar.Text());
     field->setFocus(Qt::OtherFocusReason);
@@ -106,7 +108,9 @@ HCDat1::HCDat1(QWidget* parent) : QWidget(parent), box_(new HCDat1Box(this)), fo
 {
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(box_);
-    setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+    // A date is always ten characters: the field keeps its natural width
+    // rather than stretching across a form.
+    setSizePolicy(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed, QSizePolicy::LineEdit));
     box_->setAttribute(Qt::WA_InputMethodEnabled, false);
     box_->setInputMethodHints(Qt::ImhDate | Qt::ImhDigitsOnly);
     backColor_ = box_->palette().color(QPalette::Base);
@@ -282,7 +286,7 @@ HCDate::HCDate(QWidget* parent) : QWidget(parent), field_(new HCDat1(this)), cal
     layout->addWidget(calendarButton_);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(field_);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const int h = field_->sizeHint().height();
     calendarButton_->setFixedSize(h, h);
     connect(calendarButton_, &QToolButton::clicked, this, &HCDate::ShowCalendar);
@@ -337,8 +341,8 @@ HCDateAdv::HCDateAdv(QWidget* parent)
         b->setAutoRaise(true);
         b->setFixedSize(14, h / 2);
     }
-    upButton_->setToolTip(QStringLiteral("하루 뒤"));
-    downButton_->setToolTip(QStringLiteral("하루 앞"));
+    upButton_->setToolTip(QStringLiteral("다음 날"));
+    downButton_->setToolTip(QStringLiteral("전날"));
     calendarButton_->setAutoRaise(true);
     calendarButton_->setFixedSize(h - 2, h - 2);
 
@@ -356,7 +360,7 @@ HCDateAdv::HCDateAdv(QWidget* parent)
 
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(field_);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(upButton_, &QToolButton::clicked, this, [this] { StepDay(1); });
     connect(downButton_, &QToolButton::clicked, this, [this] { StepDay(-1); });
     connect(calendarButton_, &QToolButton::clicked, this, &HCDateAdv::ShowCalendar);

@@ -29,7 +29,9 @@ protected:
 } // namespace
 
 HCLimit::HCLimit(QWidget* parent)
-    : QWidget(parent), check_(new QCheckBox(QStringLiteral("검색제한(TOP행수):"), this)), number_(new LimitSpinBox(this))
+    : QWidget(parent),
+      check_(new QCheckBox(QStringLiteral("검색제한(TOP행수):"), this)),
+      number_(new LimitSpinBox(this))
 {
     check_->setObjectName(QStringLiteral("chkLimit"));
     number_->setObjectName(QStringLiteral("txtLimit"));

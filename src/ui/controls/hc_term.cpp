@@ -9,7 +9,10 @@
 #include <QPushButton>
 
 HCTerm::HCTerm(QWidget* parent)
-    : QWidget(parent), from_(new HCDateAdv(this)), button_(new QPushButton(QStringLiteral("▼"), this)), to_(new HCDateAdv(this))
+    : QWidget(parent),
+      from_(new HCDateAdv(this)),
+      button_(new QPushButton(QStringLiteral("▼"), this)),
+      to_(new HCDateAdv(this))
 {
     from_->setObjectName(QStringLiteral("dtFrom"));
     to_->setObjectName(QStringLiteral("dtTo"));
@@ -27,10 +30,10 @@ HCTerm::HCTerm(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(from_, 1);
+    layout->addWidget(from_);
     layout->addWidget(button_);
-    layout->addWidget(to_, 1);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(to_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(from_);
 

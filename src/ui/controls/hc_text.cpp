@@ -148,6 +148,12 @@ void HCText::setAcceptType(int type)
     applyInputMode();
 }
 
+void HCText::setConvertCase(int mode)
+{
+    convertCase_ = mode;
+    applyInputMode();
+}
+
 void HCText::setShowSeparate(bool on)
 {
     showSeparate_ = on;
@@ -233,6 +239,7 @@ void HCText::setBorderStyle(int style)
 void HCText::setTopMagin(int pixels)
 {
     topMargin_ = qMax(0, pixels);
+    applyColors(entered_);
     layoutBox();
     updateGeometry();
 }
@@ -377,8 +384,9 @@ void HCText::boxKeyPress(QKeyEvent* event)
         MoveFocus(box_, true);
         return;
     }
-    // Backspace, delete and the editing shortcuts.
-    if (ch < 0x20 || ch == 0x7F) {
+    // Backspace, delete and the editing shortcuts; a locked box is left to
+    // refuse typing itself.
+    if (ch < 0x20 || ch == 0x7F || box_->isReadOnly()) {
         box_->baseKeyPress(event);
         return;
     }

@@ -45,7 +45,7 @@ public:
     int AcceptType() const { return acceptType_; }
     void setAcceptType(int type);
     int ConvertCase() const { return convertCase_; }
-    void setConvertCase(int mode) { convertCase_ = mode; }
+    void setConvertCase(int mode);
     bool ShowSeparate() const { return showSeparate_; }
     void setShowSeparate(bool on);
     // Longest text in code page 949 bytes (Hangul 2); 0 no limit.
