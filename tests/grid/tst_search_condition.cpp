@@ -141,12 +141,14 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(QStringList, expected);
         TestEnv env;
-        QVERIFY_DB(MainDb().exec(QStringLiteral("CREATE TABLE cust (compname TEXT COLLATE NOCASE)")));
+        int n = 0;
         for (const char* name : {"50% 할인", "500 할인", "a_b", "axb", "a[1]", "a1]", "O'Neil", "느낌!표", "느낌표"})
-            QVERIFY_DB(MainDb().exec(QStringLiteral("INSERT INTO cust VALUES ('%1')").arg(SqlText(QString::fromUtf8(name)))));
+            QVERIFY_DB(MainDb().exec(QStringLiteral("INSERT INTO customer (code, compname, ocode, part) VALUES ('C%1', '%2', 1, 1)")
+                                         .arg(++n)
+                                         .arg(SqlText(QString::fromUtf8(name)))));
         RowSet rs;
-        const QString sql = QStringLiteral("SELECT compname FROM cust WHERE ") + MakeFindCond(QStringLiteral("compname"), word, op)
-                            + QStringLiteral(" ORDER BY compname");
+        const QString sql = QStringLiteral("SELECT c.compname FROM customer AS c WHERE ")
+                            + MakeFindCond(QStringLiteral("c.compname"), word, op) + QStringLiteral(" ORDER BY c.compname");
         QVERIFY2(OpenQuery(rs, sql) >= 0, qPrintable(sql));
         QStringList got;
         for (; !rs.eof(); rs.next()) got << rs.text(0);
