@@ -41,9 +41,11 @@ bool endsWith(std::string_view s, std::string_view tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// "AB12" to column 28, row 12; false past the grid or for anything else.
-// `row` is left alone when the reference has no digits ("AB").
-bool parseCellRef(const char* ref, int& row, int& column)
+enum class RefStatus { Ok, Malformed, OutsideGrid };
+
+// "AB12" to column 28, row 12. `row` is left alone when the reference has
+// no digits ("AB").
+RefStatus parseCellRef(const char* ref, int& row, int& column)
 {
     const char* p = ref;
     int c = 0;
@@ -52,22 +54,22 @@ bool parseCellRef(const char* ref, int& row, int& column)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
         if (ch < 'A' || ch > 'Z') break;
         c = c * 26 + (ch - 'A' + 1);
-        if (c > limits::kMaxColumns) return false;
+        if (c > limits::kMaxColumns) return RefStatus::OutsideGrid;
         ++p;
     }
-    if (c == 0) return false;
+    if (c == 0) return RefStatus::Malformed;
     int r = 0;
     bool digits = false;
     while (*p >= '0' && *p <= '9') {
         r = r * 10 + (*p - '0');
-        if (r > limits::kMaxRows) return false;
+        if (r > limits::kMaxRows) return RefStatus::OutsideGrid;
         digits = true;
         ++p;
     }
-    if (*p != '\0' || (digits && r == 0)) return false;
+    if (*p != '\0' || (digits && r == 0)) return RefStatus::Malformed;
     column = c;
     if (digits) row = r;
-    return true;
+    return RefStatus::Ok;
 }
 
 bool parseUInt(std::string_view text, std::uint64_t& value)
@@ -534,8 +536,8 @@ struct SheetHandler : Handler {
         const char* r = attribute(attrs, "r");
         std::uint64_t n = 0;
         if (r) {
-            if (!parseUInt(r, n) || n == 0 || n > static_cast<std::uint64_t>(limits::kMaxRows))
-                return fail(workbook_text::TooLarge());
+            if (!parseUInt(r, n) || n == 0) return fail(workbook_text::Damaged());
+            if (n > static_cast<std::uint64_t>(limits::kMaxRows)) return fail(workbook_text::TooLarge());
             row = static_cast<int>(n);
         } else {
             if (row >= limits::kMaxRows) return fail(workbook_text::TooLarge());
@@ -558,7 +560,9 @@ struct SheetHandler : Handler {
         }
         if (row == 0) row = 1;
         if (ref) {
-            if (!parseCellRef(ref, row, column)) return fail(workbook_text::TooLarge());
+            const RefStatus st = parseCellRef(ref, row, column);
+            if (st != RefStatus::Ok)
+                return fail(st == RefStatus::OutsideGrid ? workbook_text::TooLarge() : workbook_text::Damaged());
         } else {
             if (column >= limits::kMaxColumns) return fail(workbook_text::TooLarge());
             ++column;
@@ -677,7 +681,8 @@ struct SheetHandler : Handler {
             b = a;
         }
         Range range{};
-        if (!parseCellRef(a.c_str(), range.top, range.left) || !parseCellRef(b.c_str(), range.bottom, range.right)
+        if (parseCellRef(a.c_str(), range.top, range.left) != RefStatus::Ok
+            || parseCellRef(b.c_str(), range.bottom, range.right) != RefStatus::Ok
             || range.top == 0 || range.bottom == 0)
             return;   // a merge we cannot read only leaves a value visible
         if (range.top > range.bottom) std::swap(range.top, range.bottom);

@@ -398,6 +398,8 @@ private Q_SLOTS:
             << QStringLiteral("너무 커서");
         QTest::newRow("column past the grid")
             << worksheet("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>") << QStringLiteral("너무 커서");
+        QTest::newRow("malformed cell reference")
+            << worksheet("<sheetData><row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData>") << QStringLiteral("손상");
         QTest::newRow("broken XML") << QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>")
                                     << QStringLiteral("손상");
         QTest::newRow("document type declaration")
