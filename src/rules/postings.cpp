@@ -16,12 +16,11 @@ namespace {
 const QString kNoProduct = QStringLiteral("000000");
 const QString kOpeningMonth = QStringLiteral("000000");
 
-// A bound text behaves as SqlText would have it in a literal: cut at its
-// first NUL, so that a list result "code" NUL "name" names the code.
+// Bound texts are cut at their first NUL as SqlText cuts literals, so that
+// a list result "code" NUL "name" names the code.
 QString bound(const QString& text)
 {
-    const qsizetype nul = text.indexOf(QChar(0));
-    return nul >= 0 ? text.left(nul) : text;
+    return BoundText(text);
 }
 
 int runPrepared(Database& db, const QString& sql, const QVariantList& values)
