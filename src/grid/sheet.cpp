@@ -722,6 +722,7 @@ void Sheet::setFontSize(int col, int row, double points)
         font_.setPointSizeF(points);
         fontCache_.clear();
         modifyStyle(-1, -1, -1, -1, [](CellStyle& s) { s.fontSize = 0; });
+        Q_EMIT defaultFontChanged();
         return;
     }
     const float size = points > 0 ? float(points) : 0.f;
@@ -757,6 +758,7 @@ void Sheet::setDefaultFont(const QFont& font)
     font_ = font;
     fontCache_.clear();
     if (rows_ > 0 && cols_ > 0) cellsChanged(1, 1, cols_, rows_);
+    Q_EMIT defaultFontChanged();
 }
 
 QFont Sheet::font(int col, int row) const
@@ -1201,7 +1203,10 @@ QVariant Sheet::data(const QModelIndex& index, int role) const
         if (st.type != CellType::CheckBox) return {};
         return c.kind == NumberKind && c.num != 0 ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: return int(alignment(col, row));
-    case Qt::FontRole: return font(col, row);
+    case Qt::FontRole:
+        // Cells in the sheet's own font leave it to the view, which has it.
+        if (st.fontSize <= 0 && !st.bold && !st.italic && !st.underline && st.fontFamily.isEmpty()) return {};
+        return font(col, row);
     case Qt::BackgroundRole: return st.hasBack() ? QVariant(QColor(st.back)) : QVariant();
     case Qt::ForegroundRole:
         if (st.negativeRed && number(col, row) < 0) return QColor(Qt::red);

@@ -187,6 +187,7 @@ Q_SIGNALS:
     void spansChanged();
     void headerChanged();
     void redrawChanged(bool on);
+    void defaultFontChanged();
 
 private:
     enum Kind : quint8 { Empty, TextKind, NumberKind };

@@ -317,6 +317,7 @@ private Q_SLOTS:
         p.queueText(QStringLiteral("12"));
         RunSpreadPopupCommand(&w.widget, w.grid, 2);
         QCOMPARE(s->fontSize(2, 3), 12.0);
+        QCOMPARE(w.grid->font().pointSizeF(), 12.0);   // cells in the sheet's font are drawn in the view's
         QCOMPARE(s->headerFont().pointSizeF(), 10.0);
 
         p.clear();

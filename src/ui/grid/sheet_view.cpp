@@ -260,6 +260,7 @@ void SheetView::connectSheet()
     c << connect(sheet_, &Sheet::spansChanged, this, &SheetView::applySpans);
     c << connect(sheet_, &Sheet::headerChanged, this, &SheetView::applyHeader);
     c << connect(sheet_, &Sheet::modelReset, this, &SheetView::applyAll);
+    c << connect(sheet_, &Sheet::defaultFontChanged, this, [this] { setFont(sheet_->defaultFont()); });
     c << connect(sheet_, &Sheet::rowsInserted, this, &SheetView::onRowsInserted);
     c << connect(sheet_, &Sheet::columnsInserted, this, &SheetView::onColumnsInserted);
     c << connect(sheet_, &Sheet::redrawChanged, this, [this](bool on) {
