@@ -4,9 +4,11 @@
 // the list windows offer: header sorting, the search box with its field
 // list (Shift+F3), find in grid (Ctrl+F), export (F8), the grid popup
 // (right button), and the layout file. --screenshot FILE saves the window
-// as a picture and ends; --sort N, --find TEXT and --search WORD act first.
+// as a picture and ends; --sort N, --find TEXT and --search WORD act first;
+// --export writes the list as the export button does and prints the file.
 #include "core/paths.h"
 #include "core/prompter.h"
+#include "grid/excel_export.h"
 #include "grid/sheet.h"
 #include "main/grid_harness_data.h"
 #include "ui/app/gui_prompter.h"
@@ -204,7 +206,8 @@ int main(int argc, char** argv)
                                      QStringLiteral("TEXT"));
     const QCommandLineOption searchOpt(QStringLiteral("search"), QStringLiteral("search WORD in the default fields"),
                                        QStringLiteral("WORD"));
-    parser.addOptions({rowsOpt, shotOpt, sortOpt, findOpt, searchOpt});
+    const QCommandLineOption exportOpt(QStringLiteral("export"), QStringLiteral("export the list and print the file"));
+    parser.addOptions({rowsOpt, shotOpt, sortOpt, findOpt, searchOpt, exportOpt});
     parser.process(app);
     const int rows = std::max(1, parser.value(rowsOpt).toInt());
     QTextStream err(stderr);
@@ -218,7 +221,7 @@ int main(int argc, char** argv)
     const bool shot = parser.isSet(shotOpt);
     GuiPrompter gui;
     ConsolePrompter console;
-    ScopedPrompter scope(shot ? static_cast<Prompter*>(&console) : &gui);
+    ScopedPrompter scope(shot || parser.isSet(exportOpt) ? static_cast<Prompter*>(&console) : &gui);
 
     Database db(QStringLiteral("grid-harness"));
     DbError error;
@@ -243,6 +246,14 @@ int main(int argc, char** argv)
     if (parser.isSet(sortOpt)) window.sortBy(parser.value(sortOpt).toInt());
     if (parser.isSet(findOpt) && !window.findText(parser.value(findOpt)))
         err << "not found: " << parser.value(findOpt) << "\n";
+    if (parser.isSet(exportOpt)) {
+        QElapsedTimer e;
+        e.start();
+        const QString path = ExportToExcelFile(*window.grid()->sheet());
+        err << (path.isEmpty() ? QStringLiteral("export failed") : QStringLiteral("exported ") + path) << " in "
+            << e.elapsed() << " ms\n";
+        if (!shot) return path.isEmpty() ? 1 : 0;
+    }
     if (shot) {
         QTimer::singleShot(300, &window, [&] {
             const bool ok = window.grab().save(parser.value(shotOpt));
