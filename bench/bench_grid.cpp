@@ -187,13 +187,19 @@ int main(int argc, char** argv)
         view.sortByHeader(2);
         view.viewport()->repaint();
     });
+    const double rowHeight = timeMs([&] {
+        view.sheet()->setRowHeight(-1, 20);
+        view.viewport()->repaint();
+    });
     const double find = timeMs([&] {
         FindInSheet(*view.sheet(), 1, 1, QStringLiteral("없는 글자"), FindDirection::AlongRows, false);
     });
-    out << QStringLiteral("sort by amount         %1 ms\nsort by name           %2 ms\nfind, not found        %3 ms\n")
+    out << QStringLiteral("sort by amount         %1 ms\nsort by name           %2 ms\nfind, not found        %3 ms\n"
+                          "row height of all     %4 ms\n")
                .arg(sortNumber, 8, 'f', 1)
                .arg(sortText, 8, 'f', 1)
-               .arg(find, 8, 'f', 1);
+               .arg(find, 8, 'f', 1)
+               .arg(rowHeight, 8, 'f', 1);
 
     // Export against the same cells written directly.
     const Sheet& sheet = *view.sheet();
