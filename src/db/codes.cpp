@@ -78,6 +78,13 @@ QString NextPrefixCode(const QString& table, const QString& column, int width, c
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition)
 {
+    // On a server shared by several computers, a transaction that computes
+    // a code holds a lock on (table, prefix) until it commits, so that two
+    // of them never read the same maximum. On SQLite the caller's
+    // BEGIN IMMEDIATE already serialises every writer.
+    if (db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0)
+        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('") + SqlText(table + QLatin1Char(':') + prefix)
+                  + QStringLiteral("'))"));
     const QString sql = withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table
                                           + QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE '")
                                           + SqlText(prefix) + QStringLiteral("%'"),

@@ -87,6 +87,7 @@ void Database::close()
 {
     texts_.clear();
     prepared_.clear();
+    savepointMarks_.clear();
     depth_ = 0;
     pendingAfterCommit_.clear();
     if (registered_) {
@@ -101,12 +102,7 @@ void Database::close()
 
 bool Database::open(const DbLocation& location, DbError* error)
 {
-    if (location.isPostgres()) {
-        if (error)
-            *error = DbError(DbErr::CannotOpen,
-                             QStringLiteral("PostgreSQL 데이터베이스(%1)는 아직 지원되지 않습니다.").arg(location.display()));
-        return false;
-    }
+    if (location.isPostgres()) return openPostgres(location, error);
     const QString file = location.sqliteFile();
     if (!QFileInfo(location.text).isDir()) {
         if (error) *error = DbError(DbErr::CannotOpen, QStringLiteral("데이터베이스 폴더가 없습니다: ") + location.text);
@@ -151,6 +147,70 @@ bool Database::openSqliteFile(const QString& file, bool create, DbError* error)
     return true;
 }
 
+bool Database::openPostgres(const DbLocation& location, DbError* error)
+{
+    close();
+    engine_ = SqlEngine::PostgreSQL;
+    PgParams p;
+    QString message;
+    if (!ParsePgLocation(location.text, &p, &message)) {
+        if (error) *error = DbError(DbErr::CannotOpen, message);
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        registered_ = true;
+        db.setHostName(p.host);
+        db.setPort(p.port);
+        db.setDatabaseName(p.database);
+        db.setUserName(p.user);
+        db.setPassword(p.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=tamarack"));
+        if (!db.open()) {
+            // The server's reason, never the password.
+            QString reason = db.lastError().databaseText().trimmed();
+            if (reason.isEmpty()) reason = db.lastError().text().trimmed();
+            if (!p.password.isEmpty()) reason.replace(p.password, QStringLiteral("****"));
+            if (error) *error = DbError(DbErr::CannotOpen, reason + QStringLiteral(" (") + location.display() + QLatin1Char(')'));
+            close();
+            engine_ = SqlEngine::PostgreSQL;
+            return false;
+        }
+    }
+    location_ = location;
+    try {
+        exec(QStringLiteral("SET client_min_messages = warning"));
+    } catch (const DbError& e) {
+        if (error) *error = e;
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::ensureConnected(const QString& jet)
+{
+    if (lost_ && depth_ == 0 && registered_) {
+        const DbLocation loc = location_;
+        const SqlEngine engine = engine_;
+        DbError e;
+        lost_ = false;
+        const bool ok = engine == SqlEngine::PostgreSQL ? openPostgres(loc, &e) : open(loc, &e);
+        if (!ok) {
+            lost_ = true;
+            throw DbError(DbErr::NoConnection, e.description, jet);
+        }
+    }
+    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+}
+
+DbError Database::noteError(const QSqlError& e, const QString& sql)
+{
+    DbError err = errorFrom(e, sql);
+    if (err.number == DbErr::NoConnection) lost_ = true;
+    return err;
+}
+
 void Database::configureSqlite()
 {
     QSqlDatabase db = handle();
@@ -190,6 +250,25 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const
 {
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     const QString lower = text.toLower();
+    if (engine_ == SqlEngine::PostgreSQL) {
+        const QString state = e.nativeErrorCode();
+        int number = DbErr::Other;
+        if (state == QLatin1String("42P01") || state == QLatin1String("42703") || state == QLatin1String("42883")
+            || state == QLatin1String("3F000"))
+            number = DbErr::ObjectNotFound;
+        else if (state == QLatin1String("55P03") || state == QLatin1String("40001") || state == QLatin1String("40P01"))
+            number = DbErr::Locked;
+        else if (state.startsWith(QLatin1String("23")))
+            number = DbErr::DuplicateKey;
+        else if (state == QLatin1String("42601"))
+            number = DbErr::Syntax;
+        else if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+                 || lower.contains(QLatin1String("server closed the connection"))
+                 || lower.contains(QLatin1String("no connection to the server"))
+                 || lower.contains(QLatin1String("terminating connection")) || !handle().isOpen())
+            number = DbErr::NoConnection;
+        return DbError(number, text.trimmed(), sql);
+    }
     const int code = e.nativeErrorCode().toInt();
     int number = DbErr::Other;
     if (!isOpen() && e.type() == QSqlError::ConnectionError) number = DbErr::CannotOpen;
@@ -215,20 +294,20 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const
 
 RowSet Database::select(const QString& jet)
 {
-    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    ensureConnected(jet);
     const QString sql = translate(jet);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) throw errorFrom(q.lastError(), jet);
+    if (!q.exec(sql)) throw noteError(q.lastError(), jet);
     RowSet rs;
     rs.fill(q);
-    if (q.lastError().isValid()) throw errorFrom(q.lastError(), jet);
+    if (q.lastError().isValid()) throw noteError(q.lastError(), jet);
     return rs;
 }
 
 int Database::exec(const QString& jet)
 {
-    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    ensureConnected(jet);
     CachedText& entry = cached(jet);
     ++entry.uses;
     // A text seen once runs as it is; one that comes back is kept prepared.
@@ -240,19 +319,19 @@ int Database::exec(const QString& jet)
                           || entry.sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive));
     if (!keep) {
         QSqlQuery q(handle());
-        if (!q.exec(entry.sql)) throw errorFrom(q.lastError(), jet);
+        if (!q.exec(entry.sql)) throw noteError(q.lastError(), jet);
         const int n = q.isSelect() ? 0 : q.numRowsAffected();
         return n < 0 ? 0 : n;
     }
     if (!entry.statement) {
         auto q = std::make_unique<QSqlQuery>(handle());
         q->setForwardOnly(true);
-        if (!q->prepare(entry.sql)) throw errorFrom(q->lastError(), jet);
+        if (!q->prepare(entry.sql)) throw noteError(q->lastError(), jet);
         entry.statement = std::move(q);
     }
     QSqlQuery& q = *entry.statement;
     if (!q.exec()) {
-        const DbError e = errorFrom(q.lastError(), jet);
+        const DbError e = noteError(q.lastError(), jet);
         q.finish();
         throw e;
     }
@@ -263,14 +342,14 @@ int Database::exec(const QString& jet)
 
 QVariant Database::scalar(const QString& jet)
 {
-    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    ensureConnected(jet);
     const QString sql = translate(jet);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) throw errorFrom(q.lastError(), jet);
+    if (!q.exec(sql)) throw noteError(q.lastError(), jet);
     QVariant v;
     if (q.next()) v = q.value(0);
-    else if (q.lastError().isValid()) throw errorFrom(q.lastError(), jet);
+    else if (q.lastError().isValid()) throw noteError(q.lastError(), jet);
     q.finish();
     return v;
 }
@@ -282,13 +361,13 @@ qint64 Database::lastIdentity()
 
 QSqlQuery& Database::prepared(const QString& jet)
 {
-    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    ensureConnected(jet);
     auto it = prepared_.find(jet);
     if (it != prepared_.end()) return *it->second;
     const QString sql = translate(jet);
     auto q = std::make_unique<QSqlQuery>(handle());
     q->setForwardOnly(true);
-    if (!q->prepare(sql)) throw errorFrom(q->lastError(), jet);
+    if (!q->prepare(sql)) throw noteError(q->lastError(), jet);
     return *prepared_.emplace(jet, std::move(q)).first->second;
 }
 
@@ -296,7 +375,7 @@ void Database::run(QSqlQuery& q, const QVariantList& values)
 {
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
     if (!q.exec()) {
-        const DbError e = errorFrom(q.lastError(), q.lastQuery());
+        const DbError e = noteError(q.lastError(), q.lastQuery());
         q.finish();
         throw e;
     }
@@ -306,8 +385,10 @@ void Database::begin()
 {
     if (depth_ == 0)
         exec(engine_ == SqlEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    else {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+        savepointMarks_.push_back(pendingAfterCommit_.size());
+    }
     ++depth_;
 }
 
@@ -322,6 +403,7 @@ void Database::commit()
         for (auto& fn : pending) fn();
     } else {
         --depth_;
+        if (!savepointMarks_.empty()) savepointMarks_.pop_back();
         exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(depth_));
     }
 }
@@ -332,10 +414,16 @@ void Database::rollback()
     if (depth_ == 1) {
         depth_ = 0;
         pendingAfterCommit_.clear();
+        savepointMarks_.clear();
         // A failed COMMIT or a lost connection may already have ended it.
         try { exec(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
     } else {
         --depth_;
+        // What the rolled-back part asked to run after the commit goes too.
+        if (!savepointMarks_.empty()) {
+            pendingAfterCommit_.resize(std::min(pendingAfterCommit_.size(), savepointMarks_.back()));
+            savepointMarks_.pop_back();
+        }
         try {
             exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(depth_));
             exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(depth_));

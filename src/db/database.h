@@ -125,7 +125,12 @@ public:
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
 private:
+    bool openPostgres(const DbLocation& location, DbError* error);
     void configureSqlite();
+    // Before every statement: a connection that was lost is opened again
+    // (never inside a transaction, which died with the connection).
+    void ensureConnected(const QString& jet);
+    DbError noteError(const QSqlError& e, const QString& sql);
 
     QString name_;
     DbLocation location_;
@@ -142,7 +147,9 @@ private:
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
     int depth_ = 0;
     bool registered_ = false;   // a QSqlDatabase of this name exists
+    bool lost_ = false;         // the server went away; reopen before the next statement
     std::vector<std::function<void()>> pendingAfterCommit_;
+    std::vector<size_t> savepointMarks_;   // pending callbacks when each savepoint began
 };
 
 // Commits on commit(); rolls back when it leaves its scope uncommitted,

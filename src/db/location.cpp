@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 DbLocation DbLocation::parse(const QString& text)
 {
@@ -31,4 +32,31 @@ QString DbLocation::display() const
     QUrl url(text);
     url.setPassword(QString());
     return url.toString();
+}
+
+bool ParsePgLocation(const QString& uri, PgParams* params, QString* message)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))) {
+        if (message) *message = QStringLiteral("PostgreSQL 주소가 올바르지 않습니다: ") + DbLocation{DbLocation::Kind::Postgres, uri}.display();
+        return false;
+    }
+    PgParams p;
+    p.host = url.host();
+    p.port = url.port(5432);
+    p.database = url.path().mid(1);
+    p.user = url.userName();
+    p.password = url.password();
+    const QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("host"))) p.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    if (query.hasQueryItem(QStringLiteral("port"))) p.port = query.queryItemValue(QStringLiteral("port")).toInt();
+    if (query.hasQueryItem(QStringLiteral("user"))) p.user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+    if (query.hasQueryItem(QStringLiteral("dbname")))
+        p.database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
+    if (p.database.isEmpty()) {
+        if (message) *message = QStringLiteral("PostgreSQL 주소에 데이터베이스 이름이 없습니다: ") + uri;
+        return false;
+    }
+    *params = p;
+    return true;
 }

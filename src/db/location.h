@@ -18,4 +18,16 @@ struct DbLocation {
     QString display() const;
 };
 
+// The parts of a PostgreSQL location, as libpq reads them: an empty host
+// means libpq's default socket; a host starting with "/" is a socket folder.
+struct PgParams {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;   // only when written into the URI; libpq's password file or PGPASSWORD otherwise
+};
+// False (with a message) for a URI that names no database.
+bool ParsePgLocation(const QString& uri, PgParams* params, QString* message);
+
 inline constexpr const char* kMainDbFileName = "dbMain.db";

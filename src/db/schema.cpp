@@ -202,9 +202,27 @@ QStringList TableDdl(const TableDef& table, SqlEngine engine)
     return out;
 }
 
+// The Jet functions the windows' SQL uses, as PostgreSQL functions (LEFT
+// and RIGHT exist there). Case-blind text comes from the citext extension.
+QStringList PostgresPrologue()
+{
+    return {
+        QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION ucase(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
+                       "AS 'SELECT upper($1)'"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION len(text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
+                       "AS 'SELECT char_length($1)'"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION isnumeric(text) RETURNS integer LANGUAGE sql IMMUTABLE "
+                       "AS $f$SELECT CASE WHEN $1 ~ '^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$' "
+                       "THEN 1 ELSE 0 END$f$"),
+    };
+}
+
 void CreateMainSchema(Database& db)
 {
     Transaction tx(db);
+    if (db.engine() == SqlEngine::PostgreSQL)
+        for (const QString& stmt : PostgresPrologue()) db.exec(stmt);
     for (const TableDef& t : MainTables())
         for (const QString& stmt : TableDdl(t, db.engine())) db.exec(stmt);
     insertReservedRows(db);
@@ -276,6 +294,31 @@ bool CreateSqliteDatabase(const QString& folder, QString* message)
     }
     for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")}) QFile::remove(f);
     return ok;
+}
+
+bool CreateDatabaseAt(const DbLocation& location, QString* message)
+{
+    if (location.isFolder()) return CreateSqliteDatabase(location.text, message);
+    Database db(QStringLiteral("create-pg"));
+    DbError e;
+    if (!db.open(location, &e)) {
+        if (message) *message = e.description;
+        return false;
+    }
+    try {
+        const int tables = db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                                    "WHERE table_schema = current_schema()"))
+                               .toInt();
+        if (tables > 0) {
+            if (message) *message = QStringLiteral("이미 테이블이 있는 데이터베이스입니다: ") + location.display();
+            return false;
+        }
+        CreateMainSchema(db);
+    } catch (const DbError& err) {
+        if (message) *message = err.description;
+        return false;
+    }
+    return true;
 }
 
 bool EnsureZipDatabase(const QString& file, QString* message)

@@ -52,5 +52,8 @@ int SchemaVersion(Database& db);   // 0 when the version table is missing
 // missing). Refuses when dbMain.db is already there. On failure nothing is
 // left behind.
 bool CreateSqliteDatabase(const QString& folder, QString* message);
+// A new database at a folder (SQLite) or a PostgreSQL URI: there the
+// database must exist and hold no tables yet.
+bool CreateDatabaseAt(const DbLocation& location, QString* message);
 // The zip-code database in dbs/dbPost.db: created empty when missing.
 bool EnsureZipDatabase(const QString& file, QString* message);

@@ -114,7 +114,8 @@ private Q_SLOTS:
             {
                 Transaction inner(db);
                 db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (2, 'b')"));
-            }   // inner rolls back alone
+                db.afterCommit([&] { notified += 100; });
+            }   // inner rolls back alone, with what it asked to run
             QCOMPARE(notified, 0);
             outer.commit();
         }
@@ -138,12 +139,12 @@ private Q_SLOTS:
     {
         Database other(QStringLiteral("other"));
         DbError e;
-        QVERIFY(other.open(DbLocation::parse(env->dbFolder()), &e));
-        other.exec(QStringLiteral("PRAGMA busy_timeout=50"));
+        QVERIFY(other.open(env->location(), &e));
+        other.exec(TestEnv::onPostgres() ? QStringLiteral("SET lock_timeout = '50ms'") : QStringLiteral("PRAGMA busy_timeout=50"));
         Transaction tx(MainDb());
-        MainDb().exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (1, 'a')"));
+        MainDb().exec(QStringLiteral("UPDATE office SET compname = 'a' WHERE code = 1"));
         try {
-            other.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (2, 'b')"));
+            other.exec(QStringLiteral("UPDATE office SET compname = 'b' WHERE code = 1"));
             QFAIL("write under another's lock succeeded");
         } catch (const DbError& err) {
             QCOMPARE(err.number, DbErr::Locked);
@@ -159,6 +160,7 @@ private Q_SLOTS:
     }
     void openRefusesBadFiles()
     {
+        SQLITE_ONLY();
         QFETCH(QByteArray, content);
         CloseMainDB();
         const QString file = env->dbFolder() + QStringLiteral("/dbMain.db");
@@ -184,7 +186,7 @@ private Q_SLOTS:
     void createRefusesExistingDatabase()
     {
         QString message;
-        QVERIFY(!CreateSqliteDatabase(env->dbFolder(), &message));
+        QVERIFY(!CreateDatabaseAt(env->location(), &message));
         QVERIFY(message.contains(QStringLiteral("이미")));
         QCOMPARE(ExecScalar(QStringLiteral("SELECT loginid FROM local_user WHERE code = '00'")), QStringLiteral("ADMIN"));
     }

@@ -16,6 +16,7 @@ private Q_SLOTS:
         env = std::make_unique<TestEnv>();
         Database& db = MainDb();
         QVERIFY_DB({
+            db.exec(QStringLiteral("INSERT INTO delcar (ocode, carno) VALUES (1, '12가3456')"));
             for (int i = 1; i <= 5; ++i)
                 db.exec(QStringLiteral("INSERT INTO customer (code, compname, compalias, `note`, ocode) "
                                        "VALUES ('C%1', 'Name %1', 'al%1', 'memo', 1)")

@@ -178,6 +178,21 @@ class TestOrderImport : public QObject {
         return p;
     }
     double number(const QString& sql) { return MainDb().scalar(sql).toDouble(); }
+    // Makes the database refuse (or, with `kill`, drop the connection on)
+    // the order lines that match the condition, on either engine.
+    void refuseOrderLines(const QString& condition, bool kill = false)
+    {
+        if (TestEnv::onPostgres()) {
+            const QString action = kill ? QStringLiteral("PERFORM pg_terminate_backend(pg_backend_pid());")
+                                        : QStringLiteral("RAISE EXCEPTION 'refused';");
+            MainDb().exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN IF ")
+                          + condition + QStringLiteral(" THEN ") + action + QStringLiteral(" END IF; RETURN NEW; END$f$"));
+            MainDb().exec("CREATE TRIGGER refuse AFTER INSERT ON ordbook_d FOR EACH ROW EXECUTE FUNCTION refuse()");
+        } else {
+            MainDb().exec(QStringLiteral("CREATE TRIGGER refuse AFTER INSERT ON ordbook_d WHEN ") + condition
+                          + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
+    }
     QString text(const QString& sql) { return NullToEmpty(MainDb().scalar(sql)); }
 
 private Q_SLOTS:
@@ -358,8 +373,7 @@ private Q_SLOTS:
     // ends the pass; the cells before it stay.
     void failingCellRollsBackWhole()
     {
-        MainDb().exec("CREATE TRIGGER refuse AFTER INSERT ON ordbook_d WHEN NEW.dealdate = '2026-03-02' "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        refuseOrderLines("NEW.dealdate = '2026-03-02'");
         OrderGrid grid(OrderHeaders(3), {OrderRow("청과", "양파(국내산)", "1kg", "kg", "1000", {"1", "2", "3"})});
         RecordingObserver obs;
         env->prompter().queue(Answer::Yes);
@@ -375,7 +389,7 @@ private Q_SLOTS:
 
     void failureInFirstCellLeavesNoHeader()
     {
-        MainDb().exec("CREATE TRIGGER refuse AFTER INSERT ON ordbook_d BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        refuseOrderLines("1 = 1");
         OrderGrid grid(OrderHeaders(1), {OrderRow("청과", "양파(국내산)", "1kg", "kg", "1000", {"1"})});
         RecordingObserver obs;
         env->prompter().queue(Answer::Yes);
@@ -383,6 +397,25 @@ private Q_SLOTS:
         QCOMPARE(CountRows("ordbook_m"), 0);
         QCOMPARE(CountRows("sale"), 0);
         QCOMPARE(number("SELECT curn_baln_buy FROM customer WHERE code = 'S1'"), 0.0);
+    }
+
+    // The server goes away in the middle of a cell: the import ends there,
+    // the cells before it stay, nothing of that cell is left, and the next
+    // statement connects again.
+    void lostConnectionEndsAtThatCell()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server connection");
+        refuseOrderLines("NEW.dealdate = '2026-03-02'", true);
+        OrderGrid grid(OrderHeaders(3), {OrderRow("청과", "양파(국내산)", "1kg", "kg", "1000", {"1", "2", "3"})});
+        RecordingObserver obs;
+        env->prompter().queue(Answer::Yes);
+        QCOMPARE(int(OrderImporter(MainDb(), grid, obs).run(params())), int(ImportOutcome::Ended));
+        QVERIFY(obs.lines.contains(QStringLiteral("Row:1 주문전표저장중 오류발생")));
+        QVERIFY(env->prompter().texts().filter(QStringLiteral("Error 91: ")).size() == 1);
+        QCOMPARE(CountRows("sale"), 1);
+        QCOMPARE(CountRows("buy"), 1);
+        QCOMPARE(CountRows("ordbook_d"), 1);
+        QCOMPARE(number("SELECT curn_baln_sale FROM customer WHERE code = 'K1'"), 1100.0);
     }
 
     void exhaustedSerialEndsThePass()

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 
 TestEnv::TestEnv(bool withDatabase)
 {
@@ -16,9 +18,84 @@ TestEnv::TestEnv(bool withDatabase)
     if (withDatabase) resetDatabase();
 }
 
+namespace {
+// Exit code CTest counts as skipped (SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
+Database& maintenance()
+{
+    // Never destroyed: a static would outlive Qt's SQL driver registry.
+    static Database* db = new Database(QStringLiteral("pg-maintenance"));
+    if (!db->isOpen()) {
+        DbError e;
+        if (!db->open(DbLocation::parse(PgUri(QStringLiteral("postgres"))), &e))
+            qFatal("cannot reach the test server: %s", qPrintable(e.description));
+    }
+    return *db;
+}
+} // namespace
+
+bool TestEnv::onPostgres()
+{
+    return qgetenv("TAMARACK_TEST_ENGINE") == "postgresql";
+}
+
+QString PgUri(const QString& database)
+{
+    QString base = qEnvironmentVariable("TAMARACK_TEST_PG");
+    PgParams p;
+    QString message;
+    if (!ParsePgLocation(base, &p, &message)) return {};
+    QString uri = QStringLiteral("postgresql://") + p.user + QStringLiteral("@/") + database;
+    if (!p.host.isEmpty()) uri += QStringLiteral("?host=") + p.host + QStringLiteral("&port=") + QString::number(p.port);
+    return uri;
+}
+
+QString CreatePgTestDatabase()
+{
+    static int counter = 0;
+    if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) return {};
+    const QString name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    maintenance().exec(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+    return name;
+}
+
+void DropPgTestDatabase(const QString& name)
+{
+    if (name.isEmpty()) return;
+    try {
+        maintenance().exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+    } catch (const DbError&) {
+    }
+}
+
+void TestEnv::createPgDatabase()
+{
+    if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) {
+        // Locally a missing server skips the PostgreSQL run; CI must run it.
+        if (!qEnvironmentVariableIsEmpty("CI")) qFatal("TAMARACK_TEST_PG is not set: the PostgreSQL tests must run");
+        fprintf(stderr, "no PostgreSQL test server (TAMARACK_TEST_PG): skipped\n");
+        std::exit(kSkipped);
+    }
+    dropPgDatabase();
+    pgDatabase_ = CreatePgTestDatabase();
+}
+
+void TestEnv::dropPgDatabase()
+{
+    DropPgTestDatabase(pgDatabase_);
+    pgDatabase_.clear();
+}
+
+DbLocation TestEnv::location() const
+{
+    return onPostgres() ? DbLocation::parse(PgUri(pgDatabase_)) : DbLocation::parse(dbFolder());
+}
+
 TestEnv::~TestEnv()
 {
     CloseMainDB();
+    if (!pgDatabase_.isEmpty()) dropPgDatabase();
     scope_.reset();
     if (previousHome_.isEmpty()) qunsetenv("TAMARACK_HOME");
     else qputenv("TAMARACK_HOME", previousHome_);
@@ -32,10 +109,14 @@ QString TestEnv::dbFolder() const
 void TestEnv::resetDatabase()
 {
     CloseMainDB();
-    QDir(dbFolder()).removeRecursively();
     QString message;
-    if (!CreateSqliteDatabase(dbFolder(), &message)) qFatal("cannot create test database: %s", qPrintable(message));
-    if (!OpenMainDB(DbLocation::parse(dbFolder()))) qFatal("cannot open test database");
+    if (onPostgres()) {
+        createPgDatabase();
+    } else {
+        QDir(dbFolder()).removeRecursively();
+    }
+    if (!CreateDatabaseAt(location(), &message)) qFatal("cannot create test database: %s", qPrintable(message));
+    if (!OpenMainDB(location())) qFatal("cannot open test database");
     if (!ReadOptions()) qFatal("cannot read options");
     prompter_.clear();
 }

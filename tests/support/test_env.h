@@ -8,18 +8,29 @@
 
 // A program folder of its own for one test: $TAMARACK_HOME points into a
 // temporary folder, so settings, databases and layout files never touch the
-// user's. Optionally a new database in its DBS folder, open as the main
-// connection, and a scripted prompter installed for the test's duration.
+// user's. Optionally a new database, open as the main connection, and a
+// scripted prompter installed for the test's duration.
+//
+// The database is a SQLite file in the DBS folder, or, when the test runs
+// with TAMARACK_TEST_ENGINE=postgresql, a new database of its own on the
+// server that TAMARACK_TEST_PG names (dropped again at the end): every
+// database test runs unchanged on both engines.
 class TestEnv {
 public:
     explicit TestEnv(bool withDatabase = true);
     ~TestEnv();
     QString home() const { return dir_.path(); }
     QString dbFolder() const;
+    static bool onPostgres();
+    // The location of this test's database (a folder or a URI).
+    DbLocation location() const;
     ScriptedPrompter& prompter() { return prompter_; }
     // Reopens a fresh database (drops every change of the previous test).
     void resetDatabase();
 private:
+    void createPgDatabase();
+    void dropPgDatabase();
+    QString pgDatabase_;
     QTemporaryDir dir_;
     ScriptedPrompter prompter_;
     std::unique_ptr<ScopedPrompter> scope_;
@@ -33,6 +44,18 @@ struct CliResult {
     QString err;
 };
 CliResult RunCli(const QString& home, const QStringList& args, const QByteArray& password = {});
+
+// The test server's URI with another database name.
+QString PgUri(const QString& database);
+// A new, empty database on the test server; "" when there is none.
+QString CreatePgTestDatabase();
+void DropPgTestDatabase(const QString& name);
+
+// Skips a test that only makes sense on one engine.
+#define SQLITE_ONLY()                                                           \
+    do {                                                                        \
+        if (TestEnv::onPostgres()) QSKIP("a property of the SQLite file");      \
+    } while (0)
 
 #define QVERIFY_DB(expr)                                                                         \
     do {                                                                                         \

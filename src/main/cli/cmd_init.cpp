@@ -15,12 +15,8 @@ int CmdInit(const CliArgs& args)
     const DbLocation loc = args.has(QStringLiteral("db")) ? DbLocation::parse(args.value(QStringLiteral("db")))
                                                          : StoredDbLocation();
     if (loc.text.isEmpty()) return Usage(QStringLiteral("init: empty --db"));
-    if (loc.isPostgres()) {
-        Err() << "tamarack-cli: PostgreSQL 데이터베이스(" << loc.display() << ")는 아직 지원되지 않습니다.\n";
-        return Exit::Failed;
-    }
     QString message;
-    if (!CreateSqliteDatabase(loc.text, &message)) {
+    if (!CreateDatabaseAt(loc, &message)) {
         Err() << "tamarack-cli: " << message << "\n";
         return Exit::Failed;
     }
@@ -31,13 +27,17 @@ int CmdInit(const CliArgs& args)
             if (!db.open(loc, &e)) throw e;
             LoadDemoData(db);
         } catch (const DbError& err) {
-            // A half-filled demo database is worse than none.
+            // A half-filled demo database is worse than none. The demo
+            // data went in as one transaction, so what is left is the empty
+            // new database; a new SQLite file is removed altogether.
             db.close();
-            for (const QString& f : {loc.sqliteFile(), loc.sqliteFile() + "-wal", loc.sqliteFile() + "-shm"}) QFile::remove(f);
+            if (loc.isFolder())
+                for (const QString& f : {loc.sqliteFile(), loc.sqliteFile() + "-wal", loc.sqliteFile() + "-shm"})
+                    QFile::remove(f);
             Err() << "tamarack-cli: 데모 자료를 넣을 수 없습니다: " << err.description << "\n";
             return Exit::Failed;
         }
     }
-    Out() << "created\t" << loc.sqliteFile() << "\n";
+    Out() << "created\t" << (loc.isFolder() ? loc.sqliteFile() : loc.display()) << "\n";
     return Exit::Ok;
 }
