@@ -154,25 +154,78 @@ private Q_SLOTS:
     }
 
     // Two clerks importing at the same moment: both complete, and no code is
-    // given twice.
+    // given twice; on the embedded file and on a shared server.
+    void concurrentImportsBothComplete_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addRow("sqlite") << false;
+        QTest::addRow("postgresql") << true;
+    }
     void concurrentImportsBothComplete()
     {
-        const QString home = freshHome("concurrent");
+        QFETCH(bool, server);
+        QString home = tmp.path() + QStringLiteral("/concurrent-") + (server ? "pg" : "sqlite");
+        QStringList db;
+        if (server) {
+            if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) {
+                if (!qEnvironmentVariableIsEmpty("CI")) QFAIL("TAMARACK_TEST_PG is not set: the server test must run");
+                QSKIP("no PostgreSQL test server");
+            }
+            const QString name = CreatePgTestDatabase();
+            db = QStringList{"--db", PgUri(name)};
+            QCOMPARE(RunCli(home, QStringList{"init", "--demo"} + db).exitCode, 0);
+        } else {
+            home = freshHome("concurrent");
+        }
+        auto query = [&](const QString& statement) { return RunCli(home, QStringList{"sql"} + db + QStringList{statement}).out; };
         QProcess p1, p2;
         for (QProcess* p : {&p1, &p2}) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("TAMARACK_HOME", home);
             env.insert("QT_QPA_PLATFORM", "offscreen");
             p->setProcessEnvironment(env);
-            p->start(QStringLiteral(TAMARACK_CLI_PATH), importArgs(examples + "/order_2026-12.xlsx", {"--yes"}));
+            p->start(QStringLiteral(TAMARACK_CLI_PATH), importArgs(examples + "/order_2026-12.xlsx", QStringList{"--yes"} + db));
         }
         QVERIFY(p1.waitForFinished(120000));
         QVERIFY(p2.waitForFinished(120000));
         QCOMPARE(p1.exitCode(), 0);
         QCOMPARE(p2.exitCode(), 0);
-        QCOMPARE(sql(home, "SELECT COUNT(*), COUNT(DISTINCT code) FROM sale"),
-                 QStringLiteral("COUNT(*)\tCOUNT(DISTINCT code)\n320\t320\n"));
-        QCOMPARE(sql(home, "SELECT COUNT(*) FROM ordbook_m"), QStringLiteral("COUNT(*)\n2\n"));
+        QCOMPARE(query("SELECT COUNT(*) AS n, COUNT(DISTINCT code) AS d FROM sale"), QStringLiteral("n\td\n320\t320\n"));
+        QCOMPARE(query("SELECT COUNT(*) AS n, COUNT(DISTINCT code) AS d FROM buy"), QStringLiteral("n\td\n320\t320\n"));
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM ordbook_m"), QStringLiteral("n\n2\n"));
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM ordbook_d"), QStringLiteral("n\n320\n"));
+        // Each cell twice: the day's order of 6 bottles of 진간장 on the 2nd is
+        // there from both runs, and the balances hold exactly both runs.
+        QCOMPARE(query("SELECT COUNT(*) AS n, SUM(total) AS t FROM sale WHERE pcode = '000041' AND dealdate = '2026-12-02'"),
+                 QStringLiteral("n\tt\n2\t108240\n"));
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM customer WHERE code = 'K0001' AND curn_baln_sale = (SELECT SUM(total) FROM sale)"),
+                 QStringLiteral("n\n1\n"));
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM customer WHERE part = 0 AND curn_baln_buy <> "
+                       "(SELECT COALESCE(SUM(total), 0) FROM buy WHERE buy.ccode = customer.code)"),
+                 QStringLiteral("n\n0\n"));
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM invn_real WHERE qnt <> 30"), QStringLiteral("n\n0\n"));
+    }
+
+    void serverLocationErrors()
+    {
+        if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) QSKIP("no PostgreSQL test server");
+        const QString home = tmp.path() + QStringLiteral("/pg-errors");
+        CliResult r = RunCli(home, {"sql", "--db", PgUri("no_such_database"), "SELECT 1"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("DB 연결 실패")) && r.err.contains(QStringLiteral("no_such_database")),
+                 qPrintable(r.err));
+        QString withPassword = PgUri("no_such_database");
+        withPassword.replace("postgres@", "postgres:s3cret@");
+        r = RunCli(home, {"sql", "--db", withPassword, "SELECT 1"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!r.err.contains(QStringLiteral("s3cret")));
+        // init refuses a database that already holds tables.
+        const QString name = CreatePgTestDatabase();
+        QCOMPARE(RunCli(home, {"init", "--db", PgUri(name)}).exitCode, 0);
+        r = RunCli(home, {"init", "--db", PgUri(name)});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("이미 테이블이 있는 데이터베이스입니다")));
+        DropPgTestDatabase(name);
     }
 };
 
