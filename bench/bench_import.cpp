@@ -74,7 +74,7 @@ void seed(Database& db)
         }
     }
     tx.commit();
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    if (db.engine() == SqlEngine::SQLite) db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 OrderGrid makeSheet(int* cells)
@@ -252,27 +252,48 @@ int main(int argc, char** argv)
 
     const double raw = rawImport(dir.path() + "/raw/dbMain.db", grid, normalSync);
 
-    if (!OpenMainDB(DbLocation::parse(dir.path() + "/ours"))) return 1;
-    ReadOptions();
-    if (normalSync) MainDb().exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     LoginUserInfo user;
     user.loginId = "ADMIN";
     user.userCode = "00";
     user.officeCode = 1;
     SetLoginUser(user);
-    QuietObserver observer;
-    OrderImporter importer(MainDb(), grid, observer);
-    OrderImportParams p;
-    p.customer = "K0001";
-    p.customerDisplay = "한빛초등학교";
-    p.month = kMonth;
-    QElapsedTimer t;
-    t.start();
-    const ImportOutcome outcome = importer.run(p);
-    const double ours = t.nsecsElapsed() / 1e6;
-    if (outcome != ImportOutcome::Completed || importer.importedCells() != cells)
-        qFatal("import did not complete: %d of %d cells", importer.importedCells(), cells);
-    CloseMainDB();
+    auto importInto = [&](const DbLocation& location) {
+        if (!OpenMainDB(location)) qFatal("cannot open %s", qPrintable(location.display()));
+        ReadOptions();
+        if (normalSync && location.isFolder()) MainDb().exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        QuietObserver observer;
+        OrderImporter importer(MainDb(), grid, observer);
+        OrderImportParams p;
+        p.customer = "K0001";
+        p.customerDisplay = "한빛초등학교";
+        p.month = kMonth;
+        QElapsedTimer t;
+        t.start();
+        const ImportOutcome outcome = importer.run(p);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (outcome != ImportOutcome::Completed || importer.importedCells() != cells)
+            qFatal("import did not complete: %d of %d cells", importer.importedCells(), cells);
+        CloseMainDB();
+        return ms;
+    };
+    const double ours = importInto(DbLocation::parse(dir.path() + "/ours"));
+
+    // --pg URI: the same sheet on an empty PostgreSQL database (over its
+    // Unix socket, e.g. postgresql://postgres@/bench?host=/tmp/pg).
+    double server = 0;
+    const int pgIndex = int(app.arguments().indexOf(QStringLiteral("--pg")));
+    if (pgIndex > 0 && pgIndex + 1 < app.arguments().size()) {
+        const DbLocation pg = DbLocation::parse(app.arguments().at(pgIndex + 1));
+        if (!CreateDatabaseAt(pg, &message)) qFatal("%s", qPrintable(message));
+        {
+            Database db(QStringLiteral("seed-pg"));
+            DbError e;
+            if (!db.open(pg, &e)) qFatal("%s", qPrintable(e.description));
+            out << "seeding the server..." << Qt::endl;
+            seed(db);
+        }
+        server = importInto(pg);
+    }
 
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -282,5 +303,10 @@ int main(int argc, char** argv)
     out << QStringLiteral("import:     %1 ms (%2 cells/s)\n").arg(ours, 0, 'f', 0).arg(cells / ours * 1000, 0, 'f', 0);
     out << QStringLiteral("raw sqlite: %1 ms (%2 cells/s)\n").arg(raw, 0, 'f', 0).arg(cells / raw * 1000, 0, 'f', 0);
     out << QStringLiteral("ratio %1, peak memory %2 MB\n").arg(ours / raw, 0, 'f', 2).arg(ru.ru_maxrss / 1024.0, 0, 'f', 0);
+    if (server > 0)
+        out << QStringLiteral("postgresql: %1 ms (%2 cells/s), %3 x the SQLite import\n")
+                   .arg(server, 0, 'f', 0)
+                   .arg(cells / server * 1000, 0, 'f', 0)
+                   .arg(server / ours, 0, 'f', 2);
     return 0;
 }
