@@ -1,29 +1,130 @@
+// The desktop program: one running copy per user and program folder, the
+// start-up questions, the login window, then the main window until the
+// clerk ends the program.
+//
+//   tamarack [--screenshot FILE] [--main-screenshot FILE]
+//
+// The screenshot options are for looking at the windows under Xvfb: the
+// first saves the login window once shown and ends; the second presses the
+// login button once with what the window shows (the same as Enter, so a
+// user with a password is not let in) and saves the main window.
+
 #include "core/prompter.h"
 #include "db/database.h"
 #include "db/options.h"
 #include "db/startup.h"
+#include "orders/demo_data.h"
+#include "ui/app/frm_login.h"
+#include "ui/app/frm_main.h"
+#include "ui/app/gui_prompter.h"
+#include "ui/app/single_instance.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QTimer>
 
-// Until the windows exist the desktop program runs start-up, reports where
-// its database is and what it holds, and ends.
+namespace {
+bool saveShot(QWidget* window, const QString& file)
+{
+    const bool ok = window->grab().save(file);
+    if (!ok) qWarning("cannot write %s", qPrintable(file));
+    return ok;
+}
+
+// A database made on the clerk's word may start with the example data the
+// order sheets in examples/ fit.
+void offerDemoData()
+{
+    if (!AskYesNo(QStringLiteral("새 데이터베이스에 예제 자료(거래처, 상품, 재고)를 넣으시겠습니까?\n\n"
+                                 "처음 사용해 보실 때만 선택하세요."),
+                  QStringLiteral("예제 자료"), false))
+        return;
+    try {
+        LoadDemoData(MainDb());
+        ReadOptions();
+    } catch (const DbError& e) {
+        WarnMsg(QStringLiteral("예제 자료를 넣을 수 없습니다.\n") + e.description);
+    }
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamarack"));
-    ConsolePrompter prompter(ConsolePrompter::Mode::Interactive);
+    QApplication::setApplicationVersion(QStringLiteral(TAMARACK_VERSION));
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    if (QFontDatabase::families().contains(QStringLiteral("NanumGothic")))
+        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
+    QApplication::setWindowIcon(ProgramIcon());
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption loginShot(QStringLiteral("screenshot"), QStringLiteral("Save the login window and end."),
+                                 QStringLiteral("FILE"));
+    QCommandLineOption mainShot(QStringLiteral("main-screenshot"),
+                                QStringLiteral("Log in with what the login window shows, save the main window, end."),
+                                QStringLiteral("FILE"));
+    parser.addOption(loginShot);
+    parser.addOption(mainShot);
+    parser.process(app);
+
+    GuiPrompter prompter;
     ScopedPrompter scope(&prompter);
+
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        InfoMsg(kAlreadyRunningText);
+        return 0;
+    }
+
     const InitResult init = InitApp(true);
     if (!init.ok) {
         DestroyApp();
         return 1;
     }
-    QTextStream out(stdout);
-    out << "database\t" << init.location.display() << "\n";
-    for (const char* table : {"office", "storehouse", "local_user", "customer", "product_m", "sale", "buy",
-                              "ordbook_m", "ordbook_d", "prodmatch", "options"})
-        out << table << "\t" << CountRows(QLatin1String(table)) << "\n";
+    if (init.created) offerDemoData();
+
+    // The login closing must not end the event loop the main window needs.
+    QApplication::setQuitOnLastWindowClosed(false);
+    bool shotFailed = false;
+    int loginResult = 0;
+    {
+        FrmLogin login;
+        if (parser.isSet(loginShot) || parser.isSet(mainShot)) {
+            QTimer::singleShot(400, &login, [&] {
+                if (parser.isSet(loginShot)) {
+                    shotFailed = !saveShot(&login, parser.value(loginShot));
+                    if (!parser.isSet(mainShot)) {
+                        login.done(QDialog::Rejected);
+                        return;
+                    }
+                }
+                login.login();
+            });
+        }
+        loginResult = login.exec();
+    }
+    if (loginResult != QDialog::Accepted) {
+        DestroyApp();
+        return shotFailed ? 1 : 0;
+    }
+
+    int rc = 0;
+    {
+        frmMain main;
+        main.showMaximized();
+        if (parser.isSet(mainShot)) {
+            QTimer::singleShot(600, &main, [&] {
+                app.exit(saveShot(&main, parser.value(mainShot)) && !shotFailed ? 0 : 1);
+            });
+        } else {
+            QApplication::setQuitOnLastWindowClosed(true);
+        }
+        rc = app.exec();
+    }
     DestroyApp();
-    return 0;
+    return rc;
 }
