@@ -48,6 +48,8 @@ int main(int argc, char** argv)
     else if (cmd == QLatin1String("whoami")) rc = CmdWhoami(args);
     else if (cmd == QLatin1String("rights")) rc = CmdRights(args);
     else if (cmd == QLatin1String("sheet")) rc = CmdSheet(args);
+    else if (cmd == QLatin1String("notes")) rc = CmdNotes(args);
+    else if (cmd == QLatin1String("buylist")) rc = CmdBuylist(args);
     else rc = Usage(QStringLiteral("unknown command: ") + cmd);
     Out().flush();
     Err().flush();

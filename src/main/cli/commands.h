@@ -11,6 +11,8 @@ int CmdRights(const CliArgs& args);
 int CmdImport(const CliArgs& args);
 int CmdMatch(const CliArgs& args);
 int CmdSheet(const CliArgs& args);
+int CmdNotes(const CliArgs& args);
+int CmdBuylist(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();
