@@ -108,7 +108,7 @@ public:
         return prepareTable(error)
                && run(q, QStringLiteral("INSERT INTO buylist (day, content) VALUES (?, ?) "
                                         "ON CONFLICT (day) DO UPDATE SET content = EXCLUDED.content"),
-                      {dayText(day), bytes}, error);
+                      {dayText(day), bytes.isNull() ? QByteArray("") : bytes}, error);   // an empty list, not a null
     }
 
 private:
@@ -123,9 +123,10 @@ private:
     bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error)
     {
         if (error) error->clear();
-        bool ok = q.prepare(sql);
+        // The server prepares no DDL, so a statement without values runs as it is.
+        bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
         for (int i = 0; ok && i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (ok) ok = q.exec();
+        if (ok && !values.isEmpty()) ok = q.exec();
         if (!ok && error) *error = QStringLiteral("구매목록을 처리할 수 없습니다: %1").arg(q.lastError().text());
         return ok;
     }
