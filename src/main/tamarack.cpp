@@ -23,6 +23,7 @@
 #include <QCommandLineParser>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -115,6 +116,9 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         frmMain main;
+        // Without a window manager (Xvfb) maximising does nothing; the
+        // screen's working area is the same size.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
         main.showMaximized();
         if (parser.isSet(mainShot)) {
             QTimer::singleShot(600, &main, [&] {

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("office");
         QTest::addColumn<int>("pointSize");
         QTest::newRow("ampersand shown") << QStringLiteral("A&B 식자재") << 16;
-        QTest::newRow("17 bytes") << QStringLiteral("한국식자재유통(주)") << 16;
+        QTest::newRow("17 bytes") << QStringLiteral("한국식자재유통ABC") << 16;
         QTest::newRow("longer than 17 bytes") << QStringLiteral("한국식자재유통주식회사") << 12;
     }
     void namePanel()

@@ -370,7 +370,9 @@ void frmMain::placeNamePanel()
     if (!pnlUserName_ || isMinimized()) return;
     const int widest = twipsToPixels(this, 4000);
     pnlUserName_->setMaximumWidth(widest);
-    pnlUserName_->setMinimumWidth(qMin(widest, pnlUserName_->sizeHint().width() + 16));
+    // The panel takes its full width when the window has room for it and
+    // never pushes the toolbar buttons aside.
+    pnlUserName_->setMinimumWidth(qMax(qMin(widest, width() / 3), qMin(widest, pnlUserName_->sizeHint().width() + 16)));
     if (nameSpacer_) nameSpacer_->setMinimumWidth(twipsToPixels(this, 50));
 }
 
