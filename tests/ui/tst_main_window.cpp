@@ -6,6 +6,7 @@
 #include "rules/login.h"
 #include "ui/app/choose_dialogs.h"
 #include "ui/app/frm_main.h"
+#include "ui/grid/sheet_view.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -319,6 +320,20 @@ private Q_SLOTS:
         QCOMPARE(other->palette().color(other->backgroundRole()), QColor(1, 2, 3));
         QCOMPARE(button->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!form.windowIcon().isNull());
+    }
+
+    void panelColor()
+    {
+        QWidget form;
+        auto* raised = new QFrame(&form);
+        raised->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        auto* sunken = new QFrame(&form);
+        sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto* grid = new SheetView(&form);
+        SetPanelColor(&form, QColor(200, 210, 220));
+        QCOMPARE(raised->palette().color(QPalette::Window), QColor(200, 210, 220));
+        QVERIFY(sunken->palette().color(QPalette::Window) != QColor(200, 210, 220));
+        QCOMPARE(grid->headerBackColor(), QColor(200, 210, 220));
     }
 
     void storedColours_data()

@@ -10,6 +10,7 @@
 #include "rules/login_user.h"
 #include "ui/app/choose_dialogs.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/grid/sheet_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -601,4 +602,6 @@ void SetPanelColor(QWidget* window, const QColor& color)
         frame->setPalette(pal);
         frame->setAutoFillBackground(true);
     }
+    for (SheetView* grid : window->findChildren<SheetView*>())
+        grid->setHeaderColors(color, grid->headerTextColor());
 }

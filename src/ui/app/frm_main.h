@@ -123,7 +123,8 @@ private:
 // the legacy teal label panels recoloured (required fields, captions
 // beginning with "*", in blue), and the normal pointer over buttons.
 void DecorateForm(QWidget* window, bool setIcon);
-// Every raised panel of the window takes the colour.
+// Every raised panel of the window and the header shading of its grids
+// take the colour.
 void SetPanelColor(QWidget* window, const QColor& color);
 // The program's icon, drawn once.
 QIcon ProgramIcon();
