@@ -381,6 +381,24 @@ void Database::run(QSqlQuery& q, const QVariantList& values)
     }
 }
 
+int Database::execPrepared(const QString& jet, const QVariantList& values)
+{
+    QSqlQuery& q = prepared(jet);
+    run(q, values);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n < 0 ? 0 : n;
+}
+
+QVariant Database::scalarPrepared(const QString& jet, const QVariantList& values)
+{
+    QSqlQuery& q = prepared(jet);
+    run(q, values);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
 void Database::begin()
 {
     if (depth_ == 0)

@@ -110,6 +110,10 @@ public:
     QSqlQuery& prepared(const QString& jet);
     // Runs a prepared statement with its values; throws DbError.
     void run(QSqlQuery& q, const QVariantList& values);
+    // A kept statement run once with its values: rows affected, or the
+    // first column of the first row (invalid when there is none).
+    int execPrepared(const QString& jet, const QVariantList& values);
+    QVariant scalarPrepared(const QString& jet, const QVariantList& values);
 
     // Transactions nest: the outer level begins (BEGIN IMMEDIATE on SQLite,
     // so the write lock is taken before any code is computed), inner levels

@@ -9,24 +9,6 @@
 #include <QSqlQuery>
 
 namespace {
-QVariant firstValue(Database& db, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery& q = db.prepared(sql);
-    db.run(q, values);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
-
-int runPrepared(Database& db, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery& q = db.prepared(sql);
-    db.run(q, values);
-    const int n = q.numRowsAffected();
-    q.finish();
-    return n < 0 ? 0 : n;
-}
-
 bool check(const QString& name, const QString& caption, bool tell, bool neverTell)
 {
     try {
@@ -97,7 +79,7 @@ MenuEntry RegisterMenu(Database& db, const QString& name, const QString& caption
     if (!found) {
         // Another computer may register the name at the same moment: then
         // nothing is inserted here and its row is used.
-        if (runPrepared(db, QStringLiteral("INSERT INTO app_menu (menuname, bigo) VALUES (?, ?)"
+        if (db.execPrepared(QStringLiteral("INSERT INTO app_menu (menuname, bigo) VALUES (?, ?)"
                                            " ON CONFLICT (menuname) DO NOTHING"),
                         {upper, caption})
             == 1) {
@@ -112,7 +94,7 @@ MenuEntry RegisterMenu(Database& db, const QString& name, const QString& caption
         if (!found) throw DbError(DbErr::Other, QStringLiteral("메뉴를 등록할 수 없습니다: ") + upper);
     }
     if (found->caption != caption) {
-        runPrepared(db, QStringLiteral("UPDATE app_menu SET bigo = ? WHERE menuid = ?"), {caption, found->menuId});
+        db.execPrepared(QStringLiteral("UPDATE app_menu SET bigo = ? WHERE menuid = ?"), {caption, found->menuId});
         found->caption = caption;
     }
     return *found;
@@ -121,7 +103,7 @@ MenuEntry RegisterMenu(Database& db, const QString& name, const QString& caption
 bool HoldsMenuRight(Database& db, qint64 menuId, const QString& userCode)
 {
     if (IsAdminCode(userCode)) return true;
-    return firstValue(db, QStringLiteral("SELECT COUNT(*) FROM priv_menu WHERE menuid = ? AND ucode = ?"),
+    return db.scalarPrepared(QStringLiteral("SELECT COUNT(*) FROM priv_menu WHERE menuid = ? AND ucode = ?"),
                       {menuId, userCode})
                .toInt()
            > 0;
@@ -146,18 +128,18 @@ QList<MenuRight> ListMenuRights(Database& db, const QString& userCode, const QSt
 
 bool GrantMenuRight(Database& db, qint64 menuId, const QString& userCode)
 {
-    if (firstValue(db, QStringLiteral("SELECT COUNT(*) FROM priv_menu WHERE menuid = ? AND ucode = ?"),
+    if (db.scalarPrepared(QStringLiteral("SELECT COUNT(*) FROM priv_menu WHERE menuid = ? AND ucode = ?"),
                    {menuId, userCode})
             .toInt()
         > 0)
         return false;
-    runPrepared(db, QStringLiteral("INSERT INTO priv_menu (menuid, ucode) VALUES (?, ?)"), {menuId, userCode});
+    db.execPrepared(QStringLiteral("INSERT INTO priv_menu (menuid, ucode) VALUES (?, ?)"), {menuId, userCode});
     return true;
 }
 
 bool RevokeMenuRight(Database& db, qint64 menuId, const QString& userCode)
 {
-    return runPrepared(db, QStringLiteral("DELETE FROM priv_menu WHERE menuid = ? AND ucode = ?"), {menuId, userCode})
+    return db.execPrepared(QStringLiteral("DELETE FROM priv_menu WHERE menuid = ? AND ucode = ?"), {menuId, userCode})
            > 0;
 }
 

@@ -23,15 +23,6 @@ QString bound(const QString& text)
     return BoundText(text);
 }
 
-int runPrepared(Database& db, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery& q = db.prepared(sql);
-    db.run(q, values);
-    const int n = q.numRowsAffected();
-    q.finish();
-    return n < 0 ? 0 : n;
-}
-
 // The box ExecSQL shows for a failed statement.
 void showExecError(const DbError& e)
 {
@@ -113,7 +104,7 @@ int AddCustBalance(Database& db, const QString& customer, double amount, Balance
     const QString sql = side == BalanceSide::Sale
                             ? QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?")
                             : QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?");
-    return runPrepared(db, sql, {amount, bound(customer)});
+    return db.execPrepared(sql, {amount, bound(customer)});
 }
 
 bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
@@ -136,8 +127,8 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
     // movement is never lost. Should another computer create the row between
     // the two statements, the conflict clause adds to its row instead of
     // failing (which on PostgreSQL would abort the caller's transaction).
-    if (runPrepared(db, update, updateValues) == 0)
-        runPrepared(db,
+    if (db.execPrepared(update, updateValues) == 0)
+        db.execPrepared(
                     QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
                                    " ON CONFLICT (ocode, scode, pcode) DO UPDATE SET qnt = invn_real.qnt + excluded.qnt"),
                     {move.office, move.warehouse, product, move.change});
@@ -149,7 +140,7 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
 void AddCustBase(Database& db, const QString& customer, double buyBalance, double saleBalance, const QString& month)
 {
     const QString m = month.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMM")) : month;
-    runPrepared(db, QStringLiteral("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES (?, ?, ?, ?)"),
+    db.execPrepared(QStringLiteral("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES (?, ?, ?, ?)"),
                 {bound(m), bound(customer), buyBalance, saleBalance});
 }
 
@@ -165,7 +156,7 @@ void CreateCustBaseRows(Database& db, const QString& customer, double buyBalance
 void AddInvnBase(Database& db, const QString& product, int office, int warehouse, const QString& month,
                  const QString& date, double price, double quantity)
 {
-    runPrepared(db,
+    db.execPrepared(
                 QStringLiteral("INSERT INTO invn_base (yyyymm, ocode, scode, pcode, price, indate, qnt)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {bound(month), office, warehouse, bound(product), price, bound(date), quantity});
@@ -173,7 +164,7 @@ void AddInvnBase(Database& db, const QString& product, int office, int warehouse
 
 void AddInvnReal(Database& db, const QString& product, int office, int warehouse, double quantity)
 {
-    runPrepared(db, QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"),
+    db.execPrepared(QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"),
                 {office, warehouse, bound(product), quantity});
 }
 
@@ -204,7 +195,7 @@ void CreateStockRows(Database& db, const QString& product, double price, double 
 bool WriteUserLog(Database& db, const QString& userCode, const QString& text)
 {
     if (IsAdminCode(userCode)) return false;
-    runPrepared(db, QStringLiteral("INSERT INTO userlog (ucode, logdate, logtime, bigo) VALUES (?, ?, ?, ?)"),
+    db.execPrepared(QStringLiteral("INSERT INTO userlog (ucode, logdate, logtime, bigo) VALUES (?, ?, ?, ?)"),
                 {bound(userCode), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
                  QTime::currentTime().toString(QStringLiteral("HH:mm")), bound(text)});
     return true;
