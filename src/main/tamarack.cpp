@@ -13,8 +13,8 @@
 #include "db/database.h"
 #include "db/options.h"
 #include "db/startup.h"
-#include "orders/demo_data.h"
 #include "ui/app/frm_login.h"
+#include "ui/app/first_start.h"
 #include "ui/app/frm_main.h"
 #include "ui/app/gui_prompter.h"
 #include "ui/app/single_instance.h"
@@ -34,21 +34,6 @@ bool saveShot(QWidget* window, const QString& file)
     return ok;
 }
 
-// A database made on the clerk's word may start with the example data the
-// order sheets in examples/ fit.
-void offerDemoData()
-{
-    if (!AskYesNo(QStringLiteral("새 데이터베이스에 예제 자료(거래처, 상품, 재고)를 넣으시겠습니까?\n\n"
-                                 "처음 사용해 보실 때만 선택하세요."),
-                  QStringLiteral("예제 자료"), false))
-        return;
-    try {
-        LoadDemoData(MainDb());
-        ReadOptions();
-    } catch (const DbError& e) {
-        WarnMsg(QStringLiteral("예제 자료를 넣을 수 없습니다.\n") + e.description);
-    }
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,7 +71,7 @@ int main(int argc, char** argv)
         DestroyApp();
         return 1;
     }
-    if (init.created) offerDemoData();
+    if (init.created) OfferDemoData();
 
     // The login closing must not end the event loop the main window needs.
     QApplication::setQuitOnLastWindowClosed(false);
