@@ -157,6 +157,7 @@ bool Database::openPostgres(const DbLocation& location, DbError* error)
         if (error) *error = DbError(DbErr::CannotOpen, message);
         return false;
     }
+    bool opened = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
         registered_ = true;
@@ -166,16 +167,19 @@ bool Database::openPostgres(const DbLocation& location, DbError* error)
         db.setUserName(p.user);
         db.setPassword(p.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=tamarack"));
-        if (!db.open()) {
+        opened = db.open();
+        if (!opened) {
             // The server's reason, never the password.
             QString reason = db.lastError().databaseText().trimmed();
             if (reason.isEmpty()) reason = db.lastError().text().trimmed();
             if (!p.password.isEmpty()) reason.replace(p.password, QStringLiteral("****"));
             if (error) *error = DbError(DbErr::CannotOpen, reason + QStringLiteral(" (") + location.display() + QLatin1Char(')'));
-            close();
-            engine_ = SqlEngine::PostgreSQL;
-            return false;
         }
+    }
+    if (!opened) {
+        close();
+        engine_ = SqlEngine::PostgreSQL;
+        return false;
     }
     location_ = location;
     try {

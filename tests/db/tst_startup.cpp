@@ -99,13 +99,14 @@ private Q_SLOTS:
         QVERIFY(!QDir(gone).exists());
     }
 
-    void postgresLocationIsRefusedClearly()
+    void unreachableServerIsReportedClearly()
     {
-        Settings::save(config, QStringLiteral("DB경로"), QStringLiteral("postgresql://clerk@db.office:5432/norvale"));
+        Settings::save(config, QStringLiteral("DB경로"), QStringLiteral("postgresql://clerk@127.0.0.1:1/norvale"));
         QVERIFY(!InitApp(true).ok);
         const Prompt p = env->prompter().prompts().last();
         QVERIFY(p.text.startsWith(QStringLiteral("DB 연결 실패")));
-        QVERIFY(p.text.contains(QStringLiteral("지원되지 않습니다")));
+        QVERIFY(p.text.contains(QStringLiteral("postgresql://clerk@127.0.0.1:1/norvale")));
+        QVERIFY(!MainDb().isOpen());
     }
 
     void foreignSqliteFileIsRefused()

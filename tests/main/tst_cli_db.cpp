@@ -47,9 +47,10 @@ private Q_SLOTS:
         QCOMPARE(RunCli(dir, {"frobnicate"}).exitCode, 2);
         QCOMPARE(RunCli(dir, {"sql"}).exitCode, 2);
         QCOMPARE(RunCli(dir, {}).exitCode, 2);
-        r = RunCli(dir, {"init", "--db", "postgresql://clerk@localhost/norvale"});
+        // A server that is not there: its reason and the location, no crash.
+        r = RunCli(dir, {"init", "--db", "postgresql://clerk@127.0.0.1:1/norvale"});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.err.contains(QStringLiteral("지원되지 않습니다")));
+        QVERIFY2(r.err.contains(QStringLiteral("postgresql://clerk@127.0.0.1:1/norvale")), qPrintable(r.err));
     }
 };
 
