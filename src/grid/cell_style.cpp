@@ -8,7 +8,7 @@ size_t qHash(const CellStyle& s, size_t seed)
     seed = combine(seed, quint8(s.type));
     seed = combine(seed, s.decimals);
     seed = combine(seed, (s.thousands << 0) | (s.negativeRed << 1) | (s.locked << 2) | (s.bold << 3)
-                             | (s.italic << 4) | (s.underline << 5));
+                             | (s.italic << 4) | (s.underline << 5) | (s.blankZero << 6));
     seed = combine(seed, s.borders);
     seed = combine(seed, s.alignment);
     seed = combine(seed, s.fontSize);

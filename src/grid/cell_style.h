@@ -30,6 +30,7 @@ struct CellStyle {
     qint8 decimals = 0;
     bool thousands = true;
     bool negativeRed = false;
+    bool blankZero = false;    // a number cell holding 0 shows nothing
     bool locked = false;
     bool bold = false;
     bool italic = false;

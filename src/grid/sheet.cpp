@@ -325,7 +325,7 @@ QString Sheet::displayText(int col, int row) const
     } else if (c.kind != NumberKind) {
         return c.text;
     }
-    if (st.type == CellType::Number) return FormatDecimal(v, st.decimals, st.thousands, true);
+    if (st.type == CellType::Number) return FormatDecimal(v, st.decimals, st.thousands, !st.blankZero);
     return plainNumber(v);
 }
 

@@ -211,6 +211,8 @@ void SetupNoteTemplate(Sheet& s, const IssuingCompany& company)
     setNumberCells(s, 5, kNoteFirstLineRow, kNoteLastLineRow, 1, 99999999.9);
     setNumberCells(s, 7, kNoteFirstLineRow, kNoteLastLineRow, 0, 99999999999.0);
     setNumberCells(s, 8, kNoteFirstLineRow, kNoteLastLineRow, 0, 99999999999.0);
+    // The amount formula stands in every line row; an unused row shows blank.
+    s.modifyStyle(8, kNoteFirstLineRow, 8, kNoteLastLineRow, [](CellStyle& st) { st.blankZero = true; });
     for (int r = kNoteFirstLineRow; r <= kNoteLastLineRow; ++r) {
         s.setAlignment(2, r, Qt::AlignCenter);
         s.setAlignment(6, r, Qt::AlignCenter);

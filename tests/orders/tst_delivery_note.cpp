@@ -154,6 +154,7 @@ private Q_SLOTS:
         QCOMPARE(print.text(7, b1 + 46), QStringLiteral("영양사                      (인)"));
         QCOMPARE(print.formula(8, b1 + 11), QStringLiteral("E%1*G%1").arg(b1 + 11));
         QCOMPARE(print.number(8, b1 + 11), 450.0);
+        QCOMPARE(print.displayText(8, b1 + 12), QString());   // an unused line row prints blank, not 0
         QCOMPARE(print.formula(2, b1 + 7), QStringLiteral("SUM(H%1:H%2)").arg(b1 + 10).arg(b1 + 42));
         QCOMPARE(print.number(8, b1 + 44), 2450.0);
         // The note prints what was delivered.
