@@ -547,12 +547,17 @@ void CloseQuery(RowSet& rs)
     rs.close();
 }
 
+void ShowExecError(const DbError& e)
+{
+    InfoMsg(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description);
+}
+
 int ExecSQL(const QString& sql, bool silent)
 {
     try {
         return MainDb().exec(sql);
     } catch (const DbError& e) {
-        if (!silent) InfoMsg(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description);
+        if (!silent) ShowExecError(e);
         return 0;
     }
 }

@@ -196,3 +196,5 @@ QString SqlText(const QString& text);
 QString BoundText(const QString& text);
 // The box OpenQuery shows for an error: caption and text by error number.
 void ShowQueryError(const DbError& e);
+// The box ExecSQL shows for a failed statement: "Error N: description".
+void ShowExecError(const DbError& e);

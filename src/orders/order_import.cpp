@@ -35,11 +35,6 @@ QString timeOfDay()
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
-void showDbError(const DbError& e)
-{
-    InfoMsg(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description);
-}
-
 // A failure inside one cell's transaction, with the log line it calls for.
 struct CellFailure {
     QString line;
@@ -86,22 +81,19 @@ bool OrderImporter::validate(const OrderImportParams& params)
         return false;
     }
     try {
-        if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = '") + SqlText(params.customer)
-                       + QLatin1Char('\''))
-                .toInt()
-            == 0) {
+        const RowSet customer = db_.select(QStringLiteral("SELECT charge FROM customer WHERE code = '")
+                                           + SqlText(params.customer) + QLatin1Char('\''));
+        if (customer.count() == 0) {
             InfoMsg(QStringLiteral("등록되지 않은 매출처입니다.(") + params.customer + QLatin1Char(')'));
             return false;
         }
+        charge_ = customer.text(0).isEmpty() ? QStringLiteral("00") : customer.text(0);
         if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM storehouse WHERE code = ") + QString::number(params.warehouse))
                 .toInt()
             == 0) {
             InfoMsg(QStringLiteral("등록되지 않은 창고입니다.(") + QString::number(params.warehouse) + QLatin1Char(')'));
             return false;
         }
-        const QString charge = NullToEmpty(db_.scalar(QStringLiteral("SELECT charge FROM customer WHERE code = '")
-                                                      + SqlText(params.customer) + QLatin1Char('\'')));
-        charge_ = charge.isEmpty() ? QStringLiteral("00") : charge;
     } catch (const DbError& e) {
         ShowQueryError(e);
         return false;
@@ -343,7 +335,7 @@ bool OrderImporter::writeCell(int row, int column, const RowValues& v, const QSt
     } catch (const CellFailure& f) {
         failureLine = f.line;
     } catch (const DbError& e) {
-        showDbError(e);
+        ShowExecError(e);
     }
     orderNo_ = orderNoBefore;
     seq_ = seqBefore;

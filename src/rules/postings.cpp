@@ -16,19 +16,6 @@ namespace {
 const QString kNoProduct = QStringLiteral("000000");
 const QString kOpeningMonth = QStringLiteral("000000");
 
-// Bound texts are cut at their first NUL as SqlText cuts literals, so that
-// a list result "code" NUL "name" names the code.
-QString bound(const QString& text)
-{
-    return BoundText(text);
-}
-
-// The box ExecSQL shows for a failed statement.
-void showExecError(const DbError& e)
-{
-    InfoMsg(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description);
-}
-
 template <class F>
 bool guarded(F&& f)
 {
@@ -36,7 +23,7 @@ bool guarded(F&& f)
         f();
         return true;
     } catch (const DbError& e) {
-        showExecError(e);
+        ShowExecError(e);
         return false;
     }
 }
@@ -49,7 +36,7 @@ void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& s
     QSqlQuery& q = db.prepared(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
                                               " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
                                               " AND i.ocode = ? AND i.scode = ?"));
-    db.run(q, {bound(move.product), move.office, move.office, move.warehouse});
+    db.run(q, {BoundText(move.product), move.office, move.office, move.warehouse});
     double stock = 0;
     double proper = 0;
     if (q.next()) {
@@ -65,7 +52,7 @@ void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& s
         notice.kind = StockNotice::Kind::BelowProper;
     else
         return;
-    notice.product = bound(move.product);
+    notice.product = BoundText(move.product);
     notice.productText = GetName_Prod(db, notice.product, true);
     notice.stock = stock;
     notice.proper = proper;
@@ -104,12 +91,12 @@ int AddCustBalance(Database& db, const QString& customer, double amount, Balance
     const QString sql = side == BalanceSide::Sale
                             ? QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?")
                             : QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?");
-    return db.execPrepared(sql, {amount, bound(customer)});
+    return db.execPrepared(sql, {amount, BoundText(customer)});
 }
 
 bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
 {
-    const QString product = bound(move.product);
+    const QString product = BoundText(move.product);
     if (move.change == 0 || product == kNoProduct) return false;
     if (Opt().setProductMode == 1) {
         int bmanage = move.bmanage;
@@ -141,7 +128,7 @@ void AddCustBase(Database& db, const QString& customer, double buyBalance, doubl
 {
     const QString m = month.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMM")) : month;
     db.execPrepared(QStringLiteral("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES (?, ?, ?, ?)"),
-                {bound(m), bound(customer), buyBalance, saleBalance});
+                {BoundText(m), BoundText(customer), buyBalance, saleBalance});
 }
 
 void CreateCustBaseRows(Database& db, const QString& customer, double buyBalance, double saleBalance)
@@ -159,13 +146,13 @@ void AddInvnBase(Database& db, const QString& product, int office, int warehouse
     db.execPrepared(
                 QStringLiteral("INSERT INTO invn_base (yyyymm, ocode, scode, pcode, price, indate, qnt)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {bound(month), office, warehouse, bound(product), price, bound(date), quantity});
+                {BoundText(month), office, warehouse, BoundText(product), price, BoundText(date), quantity});
 }
 
 void AddInvnReal(Database& db, const QString& product, int office, int warehouse, double quantity)
 {
     db.execPrepared(QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"),
-                {office, warehouse, bound(product), quantity});
+                {office, warehouse, BoundText(product), quantity});
 }
 
 void CreateStockRows(Database& db, const QString& product, double price, double quantity, ProgressSink* progress)
@@ -196,8 +183,8 @@ bool WriteUserLog(Database& db, const QString& userCode, const QString& text)
 {
     if (IsAdminCode(userCode)) return false;
     db.execPrepared(QStringLiteral("INSERT INTO userlog (ucode, logdate, logtime, bigo) VALUES (?, ?, ?, ?)"),
-                {bound(userCode), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
-                 QTime::currentTime().toString(QStringLiteral("HH:mm")), bound(text)});
+                {BoundText(userCode), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                 QTime::currentTime().toString(QStringLiteral("HH:mm")), BoundText(text)});
     return true;
 }
 

@@ -111,8 +111,7 @@ int CmdImport(const CliArgs& args)
         params.customerDisplay = NullToEmpty(MainDb().scalar(QStringLiteral("SELECT compname FROM customer WHERE code = '")
                                                              + SqlText(params.customer) + QLatin1Char('\'')));
     } catch (const DbError& e) {
-        Err() << "Error " << e.number << ": " << e.description << "\n";
-        return Exit::Failed;
+        return ReportDbError(e);
     }
 
     CliImportObserver observer;

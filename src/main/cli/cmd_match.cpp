@@ -27,8 +27,7 @@ int CmdMatch(const CliArgs& args)
                       << field(r.extUnit) << '\t' << field(r.product) << '\t' << field(r.productName) << '\t'
                       << field(r.productSpec) << '\t' << field(r.productUnit) << '\t' << r.code << '\n';
         } catch (const DbError& e) {
-            Err() << "Error " << e.number << ": " << e.description << "\n";
-            return Exit::Failed;
+            return ReportDbError(e);
         }
         return Exit::Ok;
     }
@@ -57,8 +56,7 @@ int CmdMatch(const CliArgs& args)
             }
             Out() << code << "\n";
         } catch (const DbError& e) {
-            Err() << "Error " << e.number << ": " << e.description << "\n";
-            return Exit::Failed;
+            return ReportDbError(e);
         }
         return Exit::Ok;
     }

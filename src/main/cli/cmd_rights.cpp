@@ -93,7 +93,6 @@ int CmdRights(const CliArgs& args)
     try {
         return listing ? list(db, args) : change(db, granting, to, menu);
     } catch (const DbError& e) {
-        Err() << "Error " << e.number << ": " << e.description << "\n";
-        return Exit::Failed;
+        return ReportDbError(e);
     }
 }

@@ -43,8 +43,7 @@ int CmdSql(const CliArgs& args)
             Out() << db.exec(sql) << "\n";
         }
     } catch (const DbError& e) {
-        Err() << "Error " << e.number << ": " << e.description << "\n";
-        return Exit::Failed;
+        return ReportDbError(e);
     }
     return Exit::Ok;
 }

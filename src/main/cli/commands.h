@@ -16,6 +16,9 @@ int CmdBuylist(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();
+struct DbError;
+// Prints "Error N: description" on stderr; returns Exit::Failed.
+int ReportDbError(const DbError& e);
 // Prints the usage text of the whole program or of one command to stderr
 // and returns Exit::Usage.
 int Usage(const QString& message = {});

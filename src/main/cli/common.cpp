@@ -21,6 +21,12 @@ QTextStream& Err()
     return s;
 }
 
+int ReportDbError(const DbError& e)
+{
+    Err() << "Error " << e.number << ": " << e.description << "\n";
+    return Exit::Failed;
+}
+
 int Usage(const QString& message)
 {
     if (!message.isEmpty()) Err() << "tamarack-cli: " << message << "\n";
