@@ -275,56 +275,65 @@ void HCDat1::boxFocusOut(QFocusEvent* event)
     Q_EMIT LostFocus();
 }
 
+// HCDateHost
+
+HCDateHost::HCDateHost(QWidget* parent)
+    : QWidget(parent), field_(new HCDat1(this)), calendarButton_(makeCalendarButton(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(field_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(calendarButton_, &QToolButton::clicked, this, &HCDateHost::ShowCalendar);
+    connect(field_, &HCDat1::DropDown, this, &HCDateHost::ShowCalendar);
+    connect(field_, &HCDat1::KeyDown, this, &HCDateHost::KeyDown);
+    connect(field_, &HCDat1::KeyPress, this, &HCDateHost::KeyPress);
+    connect(field_, &HCDat1::KeyUp, this, &HCDateHost::KeyUp);
+    connect(field_, &HCDat1::Change, this, &HCDateHost::Change);
+}
+
+QString HCDateHost::Text() const { return field_->Text(); }
+void HCDateHost::setText(const QString& text) { field_->setText(text); }
+void HCDateHost::ToDay() { field_->ToDay(); }
+bool HCDateHost::AutoTab() const { return field_->AutoTab(); }
+void HCDateHost::setAutoTab(bool on) { field_->setAutoTab(on); }
+bool HCDateHost::FocusEffect() const { return field_->FocusEffect(); }
+void HCDateHost::setFocusEffect(bool on) { field_->setFocusEffect(on); }
+QColor HCDateHost::FocusEffectParam() const { return field_->FocusEffectParam(); }
+void HCDateHost::setFocusEffectParam(const QColor& c) { field_->setFocusEffectParam(c); }
+QColor HCDateHost::BackColor() const { return field_->BackColor(); }
+QLineEdit* HCDateHost::hWnd() const { return field_->hWnd(); }
+
+void HCDateHost::setBackColor(const QColor& c)
+{
+    field_->setBackColor(c);
+    update();   // HCDateAdv paints its frame in the field's colour
+}
+
+void HCDateHost::ShowCalendar()
+{
+    openCalendar(field_, calendarButton_);
+}
+
 // HCDate
 
-HCDate::HCDate(QWidget* parent) : QWidget(parent), field_(new HCDat1(this)), calendarButton_(makeCalendarButton(this))
+HCDate::HCDate(QWidget* parent) : HCDateHost(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     layout->addWidget(field_, 1);
     layout->addWidget(calendarButton_);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(field_);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const int h = field_->sizeHint().height();
     calendarButton_->setFixedSize(h, h);
-    connect(calendarButton_, &QToolButton::clicked, this, &HCDate::ShowCalendar);
-    connect(field_, &HCDat1::DropDown, this, &HCDate::ShowCalendar);
-    connect(field_, &HCDat1::KeyDown, this, &HCDate::KeyDown);
-    connect(field_, &HCDat1::KeyPress, this, &HCDate::KeyPress);
-    connect(field_, &HCDat1::KeyUp, this, &HCDate::KeyUp);
-    connect(field_, &HCDat1::Change, this, &HCDate::Change);
 }
 
-QString HCDate::Text() const { return field_->Text(); }
-void HCDate::setText(const QString& text) { field_->setText(text); }
-void HCDate::ToDay() { field_->ToDay(); }
 bool HCDate::AllowEmpty() const { return field_->AllowEmpty(); }
 void HCDate::setAllowEmpty(bool on) { field_->setAllowEmpty(on); }
-bool HCDate::AutoTab() const { return field_->AutoTab(); }
-void HCDate::setAutoTab(bool on) { field_->setAutoTab(on); }
-bool HCDate::FocusEffect() const { return field_->FocusEffect(); }
-void HCDate::setFocusEffect(bool on) { field_->setFocusEffect(on); }
-QColor HCDate::FocusEffectParam() const { return field_->FocusEffectParam(); }
-void HCDate::setFocusEffectParam(const QColor& c) { field_->setFocusEffectParam(c); }
-QColor HCDate::BackColor() const { return field_->BackColor(); }
-void HCDate::setBackColor(const QColor& c) { field_->setBackColor(c); }
-QLineEdit* HCDate::hWnd() const { return field_->hWnd(); }
-
-void HCDate::ShowCalendar()
-{
-    openCalendar(field_, calendarButton_);
-}
 
 // HCDateAdv
 
 HCDateAdv::HCDateAdv(QWidget* parent)
-    : QWidget(parent),
-      field_(new HCDat1(this)),
-      upButton_(new QToolButton(this)),
-      downButton_(new QToolButton(this)),
-      calendarButton_(makeCalendarButton(this))
+    : HCDateHost(parent), upButton_(new QToolButton(this)), downButton_(new QToolButton(this))
 {
     field_->setFramed(false);
     field_->setAllowEmpty(false);
@@ -358,35 +367,8 @@ HCDateAdv::HCDateAdv(QWidget* parent)
     layout->addLayout(spin);
     layout->addWidget(calendarButton_);
 
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(field_);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(upButton_, &QToolButton::clicked, this, [this] { StepDay(1); });
     connect(downButton_, &QToolButton::clicked, this, [this] { StepDay(-1); });
-    connect(calendarButton_, &QToolButton::clicked, this, &HCDateAdv::ShowCalendar);
-    connect(field_, &HCDat1::DropDown, this, &HCDateAdv::ShowCalendar);
-    connect(field_, &HCDat1::KeyDown, this, &HCDateAdv::KeyDown);
-    connect(field_, &HCDat1::KeyPress, this, &HCDateAdv::KeyPress);
-    connect(field_, &HCDat1::KeyUp, this, &HCDateAdv::KeyUp);
-    connect(field_, &HCDat1::Change, this, &HCDateAdv::Change);
-}
-
-QString HCDateAdv::Text() const { return field_->Text(); }
-void HCDateAdv::setText(const QString& text) { field_->setText(text); }
-void HCDateAdv::ToDay() { field_->ToDay(); }
-bool HCDateAdv::AutoTab() const { return field_->AutoTab(); }
-void HCDateAdv::setAutoTab(bool on) { field_->setAutoTab(on); }
-bool HCDateAdv::FocusEffect() const { return field_->FocusEffect(); }
-void HCDateAdv::setFocusEffect(bool on) { field_->setFocusEffect(on); }
-QColor HCDateAdv::FocusEffectParam() const { return field_->FocusEffectParam(); }
-void HCDateAdv::setFocusEffectParam(const QColor& c) { field_->setFocusEffectParam(c); }
-QColor HCDateAdv::BackColor() const { return field_->BackColor(); }
-QLineEdit* HCDateAdv::hWnd() const { return field_->hWnd(); }
-
-void HCDateAdv::setBackColor(const QColor& c)
-{
-    field_->setBackColor(c);
-    update();
 }
 
 void HCDateAdv::StepDay(int days)
@@ -398,11 +380,6 @@ void HCDateAdv::StepDay(int days)
     }
     const QDate date = ParseDateText(text);
     if (date.isValid()) field_->setDate(date.addDays(days));
-}
-
-void HCDateAdv::ShowCalendar()
-{
-    openCalendar(field_, calendarButton_);
 }
 
 QSize HCDateAdv::sizeHint() const

@@ -84,18 +84,16 @@ private:
     bool entered_ = false;
 };
 
-// A date field with a calendar button at its right.
-class HCDate : public QWidget {
+// What the date fields with buttons share: the HCDat1 inside, the calendar
+// button, the properties they pass through to the field and the field's key
+// and change events raised again as their own.
+class HCDateHost : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE setText)
 public:
-    explicit HCDate(QWidget* parent = nullptr);
-
     QString Text() const;
     void setText(const QString& text);
     void ToDay();
-    bool AllowEmpty() const;
-    void setAllowEmpty(bool on);
     bool AutoTab() const;
     void setAutoTab(bool on);
     bool FocusEffect() const;
@@ -115,52 +113,40 @@ Q_SIGNALS:
     void KeyUp(int keyCode, Qt::KeyboardModifiers shift);
     void Change();
 
-private:
+protected:
+    explicit HCDateHost(QWidget* parent);
     HCDat1* field_;
     QToolButton* calendarButton_;
 };
 
+// A date field with a calendar button at its right.
+class HCDate : public HCDateHost {
+    Q_OBJECT
+    Q_PROPERTY(bool AllowEmpty READ AllowEmpty WRITE setAllowEmpty)
+public:
+    explicit HCDate(QWidget* parent = nullptr);
+    bool AllowEmpty() const;
+    void setAllowEmpty(bool on);
+};
+
 // A date field with a one-day up/down button and a calendar button, framed
 // by a rounded rectangle. It starts on today and never stays empty.
-class HCDateAdv : public QWidget {
+class HCDateAdv : public HCDateHost {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ Text WRITE setText)
 public:
     explicit HCDateAdv(QWidget* parent = nullptr);
 
-    QString Text() const;
-    void setText(const QString& text);
-    void ToDay();
-    bool AutoTab() const;
-    void setAutoTab(bool on);
-    bool FocusEffect() const;
-    void setFocusEffect(bool on);
-    QColor FocusEffectParam() const;
-    void setFocusEffectParam(const QColor& c);
-    QColor BackColor() const;
-    void setBackColor(const QColor& c);
-    HCDat1* field() const { return field_; }
-    QLineEdit* hWnd() const;
     // One day on (1) or back (-1); an empty field becomes today, a partly
     // typed one is left alone.
     void StepDay(int days);
-    void ShowCalendar();
 
     QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void KeyDown(int* keyCode, Qt::KeyboardModifiers shift);
-    void KeyPress(int* keyAscii);
-    void KeyUp(int keyCode, Qt::KeyboardModifiers shift);
-    void Change();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    HCDat1* field_;
     QToolButton* upButton_;
     QToolButton* downButton_;
-    QToolButton* calendarButton_;
 };
