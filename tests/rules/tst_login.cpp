@@ -55,7 +55,7 @@ private Q_SLOTS:
     void init()
     {
         env->resetDatabase();
-        QFile::remove(Settings::folder() + QStringLiteral("/Tamarack.ini"));
+        env->clearSettings();
         SetLoginUser({});
         addUser(QStringLiteral("01"), QStringLiteral("KIM"), QStringLiteral("Secret"));
         addUser(QStringLiteral("02"), QStringLiteral("LEE"), QStringLiteral("pw"), 1, 1);

@@ -1,5 +1,6 @@
 #include "support/test_env.h"
 
+#include "core/settings.h"
 #include "db/options.h"
 #include "db/schema.h"
 
@@ -85,6 +86,12 @@ void TestEnv::dropPgDatabase()
 {
     DropPgTestDatabase(pgDatabase_);
     pgDatabase_.clear();
+}
+
+void TestEnv::clearSettings()
+{
+    const QDir dir(Settings::folder());
+    for (const QString& f : dir.entryList({QStringLiteral("*.ini")}, QDir::Files)) QFile::remove(dir.filePath(f));
 }
 
 DbLocation TestEnv::location() const

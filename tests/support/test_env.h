@@ -27,6 +27,8 @@ public:
     ScriptedPrompter& prompter() { return prompter_; }
     // Reopens a fresh database (drops every change of the previous test).
     void resetDatabase();
+    // Forgets every per-user setting (all applications' stores).
+    void clearSettings();
 private:
     void createPgDatabase();
     void dropPgDatabase();

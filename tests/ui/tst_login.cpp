@@ -59,7 +59,7 @@ private Q_SLOTS:
     void init()
     {
         env->resetDatabase();
-        QFile::remove(Settings::folder() + QStringLiteral("/Tamarack.ini"));
+        env->clearSettings();
         SetLoginUser({});
         prompter().clear();
         addUser(QStringLiteral("01"), QStringLiteral("KIM"), QStringLiteral("Secret"));

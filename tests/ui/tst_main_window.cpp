@@ -71,8 +71,7 @@ private Q_SLOTS:
     void init()
     {
         env->resetDatabase();
-        QFile::remove(Settings::folder() + QStringLiteral("/Tamarack.ini"));
-        QFile::remove(Settings::folder() + QStringLiteral("/Velora공통.ini"));
+        env->clearSettings();
         prompter().clear();
         loginAs(QStringLiteral("00"));
     }
