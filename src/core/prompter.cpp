@@ -1,5 +1,7 @@
 #include "core/prompter.h"
 
+#include "core/console.h"
+
 #include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
@@ -52,7 +54,7 @@ Prompter* SetPrompter(Prompter* prompter)
 
 Answer ConsolePrompter::ask(const Prompt& prompt)
 {
-    QTextStream err(stderr);
+    QTextStream& err = ConsoleErr();
     const bool question = prompt.kind == PromptKind::Question || prompt.kind == PromptKind::QuestionCancel;
     QString text = prompt.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -85,7 +87,8 @@ Answer ConsolePrompter::ask(const Prompt& prompt)
 
 void ConsolePrompter::floatMessage(const QString& text)
 {
-    QTextStream(stderr) << text << "\n";
+    ConsoleErr() << text << "\n";
+    ConsoleErr().flush();
 }
 
 QString ConsolePrompter::inputText(const QString&, const QString&, const QString& initial, bool* ok)

@@ -100,9 +100,9 @@ void Database::close()
     }
 }
 
-bool Database::open(const DbLocation& location, DbError* error)
+bool Database::open(const DbLocation& location, DbError* error, OpenFor purpose)
 {
-    if (location.isPostgres()) return openPostgres(location, error);
+    if (location.isPostgres()) return openPostgres(location, error, purpose);
     const QString file = location.sqliteFile();
     if (!QFileInfo(location.text).isDir()) {
         if (error) *error = DbError(DbErr::CannotOpen, QStringLiteral("데이터베이스 폴더가 없습니다: ") + location.text);
@@ -126,18 +126,23 @@ bool Database::openSqliteFile(const QString& file, bool create, DbError* error)
     }
     engine_ = SqlEngine::SQLite;
     location_ = DbLocation::parse(QFileInfo(file).absolutePath());
+    bool opened = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         registered_ = true;
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-        if (!db.open()) {
-            if (error) *error = errorFrom(db.lastError(), QString());
-            close();
-            return false;
-        }
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+        opened = db.open();
+        if (!opened && error) *error = errorFrom(db.lastError(), QString());
+    }
+    // Closed only once the handle above is gone, or Qt complains that the
+    // connection is still in use.
+    if (!opened) {
+        close();
+        return false;
     }
     try {
+        if (!create) requireOwnSchema();
         configureSqlite();
     } catch (const DbError& e) {
         if (error) *error = e;
@@ -147,7 +152,7 @@ bool Database::openSqliteFile(const QString& file, bool create, DbError* error)
     return true;
 }
 
-bool Database::openPostgres(const DbLocation& location, DbError* error)
+bool Database::openPostgres(const DbLocation& location, DbError* error, OpenFor purpose)
 {
     close();
     engine_ = SqlEngine::PostgreSQL;
@@ -183,7 +188,11 @@ bool Database::openPostgres(const DbLocation& location, DbError* error)
     }
     location_ = location;
     try {
+        if (purpose == OpenFor::Use) requireOwnSchema();
         exec(QStringLiteral("SET client_min_messages = warning"));
+        // A server lock (a row, the slip-code lock) would otherwise be
+        // waited for without end; the same wait as SQLite's busy timeout.
+        exec(QStringLiteral("SET lock_timeout = %1").arg(kLockWaitMs));
     } catch (const DbError& e) {
         if (error) *error = e;
         close();
@@ -199,7 +208,7 @@ void Database::ensureConnected(const QString& jet)
         const SqlEngine engine = engine_;
         DbError e;
         lost_ = false;
-        const bool ok = engine == SqlEngine::PostgreSQL ? openPostgres(loc, &e) : open(loc, &e);
+        const bool ok = engine == SqlEngine::PostgreSQL ? openPostgres(loc, &e, OpenFor::Use) : open(loc, &e);
         if (!ok) {
             lost_ = true;
             throw DbError(DbErr::NoConnection, e.description, jet);
@@ -213,6 +222,23 @@ DbError Database::noteError(const QSqlError& e, const QString& sql)
     DbError err = errorFrom(e, sql);
     if (err.number == DbErr::NoConnection) lost_ = true;
     return err;
+}
+
+// Whether the database is one of ours is asked before anything may write
+// to it: a refused file or server database is left exactly as it was.
+void Database::requireOwnSchema()
+{
+    const QString probe = engine_ == SqlEngine::SQLite
+                              ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'dbversion'")
+                              : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                               "WHERE table_schema = current_schema() AND table_name = 'dbversion'");
+    if (scalar(probe).toInt() == 0) throw DbError(DbErr::BadFormat, NotOurDatabaseText());
+}
+
+void Database::setLockWait(int milliseconds)
+{
+    if (engine_ == SqlEngine::SQLite) exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+    else exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
 }
 
 void Database::configureSqlite()
@@ -583,6 +609,11 @@ QString BoundText(const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(0));
     return nul >= 0 ? text.left(nul) : text;
+}
+
+QString NotOurDatabaseText()
+{
+    return QStringLiteral("이 프로그램의 데이터베이스가 아닙니다.");
 }
 
 QString SqlText(const QString& text)

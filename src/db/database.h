@@ -85,13 +85,24 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // How long a statement waits for a lock another connection holds before
+    // it fails as locked (SQLite's busy timeout, PostgreSQL's lock_timeout).
+    static constexpr int kLockWaitMs = 30000;
+
+    enum class OpenFor {
+        Use,        // the database must be one of ours (it has the version table)
+        Creation,   // a server database that is to receive our schema
+    };
     // Opens an existing database; a missing SQLite file is an error, never
-    // silently created.
-    bool open(const DbLocation& location, DbError* error);
+    // silently created. A database that is not ours is refused before
+    // anything is written to it.
+    bool open(const DbLocation& location, DbError* error, OpenFor purpose = OpenFor::Use);
     // Opens (creating) an SQLite file; used by database creation only.
     bool openSqliteFile(const QString& file, bool create, DbError* error);
     void close();
     bool isOpen() const;
+    // Changes the lock wait of this connection from kLockWaitMs.
+    void setLockWait(int milliseconds);
     SqlEngine engine() const { return engine_; }
     QSqlDatabase handle() const;
     const QString& connectionName() const { return name_; }
@@ -129,7 +140,8 @@ public:
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
 private:
-    bool openPostgres(const DbLocation& location, DbError* error);
+    bool openPostgres(const DbLocation& location, DbError* error, OpenFor purpose);
+    void requireOwnSchema();
     void configureSqlite();
     // Before every statement: a connection that was lost is opened again
     // (never inside a transaction, which died with the connection).
@@ -190,6 +202,8 @@ QString ExecScalar(const QString& sql);
 // COUNT(*) of the table, with " WHERE " + condition when given. Throws DbError.
 int CountRows(const QString& table, const QString& condition = {});
 qint64 LastIdentity();
+// "이 프로그램의 데이터베이스가 아닙니다.": a file or server database without our schema.
+QString NotOurDatabaseText();
 // The text cut at its first NUL, every single quote doubled.
 QString SqlText(const QString& text);
 // The text cut at its first NUL: what SqlText keeps, for a bound value.

@@ -242,7 +242,7 @@ bool UpgradeSchema(Database& db, DbError* error)
 {
     const int version = SchemaVersion(db);
     if (version == 0) {
-        if (error) *error = DbError(DbErr::BadFormat, QStringLiteral("이 프로그램의 데이터베이스가 아닙니다."));
+        if (error) *error = DbError(DbErr::BadFormat, NotOurDatabaseText());
         return false;
     }
     if (version > kSchemaVersion) {
@@ -301,7 +301,7 @@ bool CreateDatabaseAt(const DbLocation& location, QString* message)
     if (location.isFolder()) return CreateSqliteDatabase(location.text, message);
     Database db(QStringLiteral("create-pg"));
     DbError e;
-    if (!db.open(location, &e)) {
+    if (!db.open(location, &e, Database::OpenFor::Creation)) {
         if (message) *message = e.description;
         return false;
     }

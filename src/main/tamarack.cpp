@@ -16,6 +16,8 @@
 #include "ui/app/frm_login.h"
 #include "ui/app/first_start.h"
 #include "ui/app/frm_main.h"
+#include "db/last_resort.h"
+#include "ui/app/guarded_application.h"
 #include "ui/app/gui_prompter.h"
 #include "ui/app/single_instance.h"
 
@@ -38,7 +40,8 @@ bool saveShot(QWidget* window, const QString& file)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    InstallLastResortHandler();
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamarack"));
     QApplication::setApplicationVersion(QStringLiteral(TAMARACK_VERSION));
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));

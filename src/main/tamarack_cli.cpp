@@ -1,4 +1,5 @@
 #include "core/prompter.h"
+#include "db/last_resort.h"
 #include "db/startup.h"
 #include "main/cli/commands.h"
 
@@ -7,23 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The same engine as the desktop program, without windows. A
-// QGuiApplication (never a QApplication) because printing to PDF needs the
-// font machinery; on a machine without a display it runs offscreen.
-int main(int argc, char** argv)
+namespace {
+int runCommand()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // Without it Qt warns on every start; a private folder under /tmp serves.
-        const QByteArray dir = "/tmp/runtime-" + QByteArray::number(getuid());
-        mkdir(dir.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", dir);
-    }
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Tamarack"));
-
     QStringList raw = QCoreApplication::arguments();
     raw.removeFirst();
     CliArgs args;
@@ -56,3 +43,32 @@ int main(int argc, char** argv)
     DestroyApp();
     return rc;
 }
+} // namespace
+
+// The same engine as the desktop program, without windows. A
+// QGuiApplication (never a QApplication) because printing to PDF needs the
+// font machinery; on a machine without a display it runs offscreen.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Without it Qt warns on every start; a private folder under /tmp serves.
+        const QByteArray dir = "/tmp/runtime-" + QByteArray::number(getuid());
+        mkdir(dir.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
+    InstallLastResortHandler();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tamarack"));
+    try {
+        return runCommand();
+    } catch (...) {
+        Out().flush();
+        Err() << UnexpectedErrorText(std::current_exception()) << "\n";
+        Err().flush();
+        return Exit::Failed;
+    }
+}
+

@@ -307,9 +307,12 @@ bool OrderImporter::writeCell(int row, int column, const RowValues& v, const QSt
         if (qty != 0) AddStock(db_, StockMove{v.product, sale ? -qty : qty, params_.warehouse, office_, v.bmanage}, sink);
     };
 
-    Transaction tx(db_);
     QString failureLine = slipLine;
     try {
+        // Inside the handler: a transaction that cannot begin (the write
+        // lock held past the wait, the server gone between two cells) fails
+        // this cell like any other failure, never the whole program.
+        Transaction tx(db_);
         writeSlip(true);
         writeSlip(false);
         if (orderNo_ == 0) {

@@ -20,7 +20,9 @@ bool check(const QString& name, const QString& caption, bool tell, bool neverTel
             if (speak) InfoMsg(NoAuthorityText(caption));
             return false;
         }
-        if (speak) WriteUserLog(db, user, caption);
+        // The use is allowed whether or not its log row can be written; a
+        // failed write reports itself.
+        if (speak) WriteUserLog(caption);
         return true;
     } catch (const DbError& e) {
         ShowErrorBox(e.number, e.description, QStringLiteral("PassAuthority"), QStringLiteral("modMain_SQL"));

@@ -109,13 +109,15 @@ bool GetLoginUserInfo(const QString& loginId)
     }
 }
 
-bool LogIn(const QString& id, const QString& password)
+bool LogIn(const QString& id, const QString& password, bool* logWritten)
 {
+    if (logWritten) *logWritten = false;
     const QString loginId = id.trimmed().toUpper();
     if (loginId.isEmpty() || !CheckLogin(loginId, password)) return false;
     // Only a user deleted between the two reads gets here without a row.
     if (!GetLoginUserInfo(loginId)) return false;
-    WriteUserLog(kLoginLogText);
+    const bool written = WriteUserLog(kLoginLogText);
+    if (logWritten) *logWritten = written;
     return true;
 }
 

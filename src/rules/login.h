@@ -19,7 +19,9 @@ bool GetLoginUserInfo(const QString& loginId);
 
 // The whole login of one id and password: the check, the user's data and
 // the "◈로그인" user-log row. False when the id and password do not match.
-bool LogIn(const QString& id, const QString& password);
+// A log row that cannot be written shows its error box and does not undo
+// the login; `logWritten` tells the caller which it was.
+bool LogIn(const QString& id, const QString& password, bool* logWritten = nullptr);
 
 extern const QString kLoginLogText;          // "◈로그인"
 extern const QString kLoginFailedText;       // the failure box, several lines

@@ -29,7 +29,7 @@ Database& maintenance()
     static Database* db = new Database(QStringLiteral("pg-maintenance"));
     if (!db->isOpen()) {
         DbError e;
-        if (!db->open(DbLocation::parse(PgUri(QStringLiteral("postgres"))), &e))
+        if (!db->open(DbLocation::parse(PgUri(QStringLiteral("postgres"))), &e, Database::OpenFor::Creation))
             qFatal("cannot reach the test server: %s", qPrintable(e.description));
     }
     return *db;

@@ -14,10 +14,12 @@ bool LoginForCommand(const CliArgs& args)
     if (!MainDb().isOpen() && !OpenDbForCommand(args)) return false;
     // The same check as the login window, one attempt: an unset variable is
     // the empty password a new user logs in with.
-    if (!LogIn(id, qEnvironmentVariable("TAMARACK_PASSWORD"))) {
+    bool logWritten = false;
+    if (!LogIn(id, qEnvironmentVariable("TAMARACK_PASSWORD"), &logWritten)) {
         Err() << kLoginFailedText << "\n";
         Err().flush();
         return false;
     }
-    return true;
+    // The error box has said why; a command must not report success over it.
+    return logWritten;
 }

@@ -1,5 +1,6 @@
 #include "main/cli/commands.h"
 
+#include "core/console.h"
 #include "core/prompter.h"
 #include "db/database.h"
 #include "db/options.h"
@@ -11,14 +12,12 @@
 
 QTextStream& Out()
 {
-    static QTextStream s(stdout);
-    return s;
+    return ConsoleOut();
 }
 
 QTextStream& Err()
 {
-    static QTextStream s(stderr);
-    return s;
+    return ConsoleErr();
 }
 
 int ReportDbError(const DbError& e)
