@@ -153,19 +153,38 @@ private Q_SLOTS:
 
     void openRefusesBadFiles_data()
     {
-        QTest::addColumn<QByteArray>("content");   // empty: no file at all
-        QTest::addRow("missing file") << QByteArray();
-        QTest::addRow("text file") << QByteArray("this is not a database\n");
-        QTest::addRow("truncated header") << QByteArray("SQLite format 3\0\x10\x00", 19);
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("content");   // "foreign": another program's SQLite database
+        QTest::addRow("missing file") << false << QByteArray();
+        QTest::addRow("empty file") << true << QByteArray();
+        QTest::addRow("text file") << true << QByteArray("this is not a database\n");
+        QTest::addRow("truncated header") << true << QByteArray("SQLite format 3\0\x10\x00", 19);
+        QTest::addRow("another program's database") << true << QByteArray("foreign");
     }
     void openRefusesBadFiles()
     {
         SQLITE_ONLY();
+        QFETCH(bool, present);
         QFETCH(QByteArray, content);
         CloseMainDB();
         const QString file = env->dbFolder() + QStringLiteral("/dbMain.db");
         for (const QString& f : {file, file + "-wal", file + "-shm"}) QFile::remove(f);
-        if (!content.isEmpty()) {
+        if (content == "foreign") {
+            {
+                Database other(QStringLiteral("foreign"));
+                DbError e;
+                QVERIFY(other.openSqliteFile(file + ".tmp", true, &e));
+                other.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+                other.exec(QStringLiteral("CREATE TABLE notes (body TEXT)"));
+                other.exec(QStringLiteral("INSERT INTO notes VALUES ('kept as it is')"));
+            }
+            QFile f(file + ".tmp");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            content = f.readAll();
+            f.close();
+            f.remove();
+        }
+        if (present) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
@@ -174,13 +193,43 @@ private Q_SLOTS:
         const Prompt p = env->prompter().prompts().last();
         QCOMPARE(p.caption, QStringLiteral("오류"));
         QVERIFY(p.text.startsWith(QStringLiteral("DB 연결 실패\n")));
-        // Nothing was created or changed in place of the bad file.
-        QCOMPARE(QFile::exists(file), !content.isEmpty());
-        if (!content.isEmpty()) {
+        // Nothing was created or changed in place of the bad file, byte for byte.
+        QCOMPARE(QFile::exists(file), present);
+        QVERIFY(!QFile::exists(file + "-wal"));
+        if (present) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), content);
         }
+    }
+
+    // A server database that holds another program's tables is refused
+    // before anything is written to it.
+    void openRefusesForeignServerDatabase()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server database");
+        const QString name = CreatePgTestDatabase();
+        const DbLocation foreign = DbLocation::parse(PgUri(name));
+        {
+            Database other(QStringLiteral("foreign"));
+            DbError e;
+            QVERIFY(other.open(foreign, &e, Database::OpenFor::Creation));
+            other.exec(QStringLiteral("CREATE TABLE notes (body TEXT)"));
+        }
+        Database db(QStringLiteral("refused"));
+        DbError e;
+        QVERIFY(!db.open(foreign, &e));
+        QCOMPARE(e.description, QStringLiteral("이 프로그램의 데이터베이스가 아닙니다."));
+        QVERIFY(!db.isOpen());
+        {
+            Database other(QStringLiteral("foreign"));
+            QVERIFY(other.open(foreign, &e, Database::OpenFor::Creation));
+            QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                                 "WHERE table_schema = current_schema()"))
+                         .toInt(),
+                     1);
+        }
+        DropPgTestDatabase(name);
     }
 
     void createRefusesExistingDatabase()

@@ -60,6 +60,30 @@ private Q_SLOTS:
         QCOMPARE(sql(QStringLiteral("SELECT ucode, bigo FROM userlog")), QStringLiteral("ucode\tbigo\n01\t◈로그인\n"));
     }
 
+    // A login whose log row cannot be written does not report success.
+    void whoamiFailsWhenTheLoginCannotBeLogged()
+    {
+        sql(QStringLiteral("CREATE TRIGGER nolog BEFORE INSERT ON userlog BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        const CliResult r = RunCli(home.path(), {"whoami", "--user", "KIM"}, "pw");
+        sql(QStringLiteral("DROP TRIGGER nolog"));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("disk is full")), qPrintable(r.err));
+    }
+
+    // What a clerk typed reaches messages with its control characters made
+    // visible, never as escape sequences for the terminal.
+    void controlCharactersAreShownNotSent()
+    {
+        const CliResult r = RunCli(home.path(), {"whoami", "--user", "KIM\x1b[2J\x07"}, "pw");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!r.err.contains(QChar(0x1b)));
+        QVERIFY(!r.err.contains(QChar(0x07)));
+        const CliResult imp = RunCli(home.path(), {"import", "--user", "ADMIN", "--customer", "K\x1b]0;x\x07", "--warehouse", "1",
+                                                   "--month", "2026-12", "--check", QStringLiteral(TAMARACK_TEST_DATA "/../../examples/order_2026-12.xlsx")});
+        QCOMPARE(imp.exitCode, 1);
+        QVERIFY2(imp.err.contains(QStringLiteral("등록되지 않은 매출처입니다.(K^[]0;x^G)")), qPrintable(imp.err));
+    }
+
     void rights()
     {
         CliResult r = RunCli(home.path(), {"rights", "grant", "--user", "ADMIN", "--to", "01", "--menu", "BuyPriceHide"});

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <functional>
 
 inline void LoadOrderFixture(Database& db)
 {
@@ -65,7 +66,13 @@ public:
     QStringList lines;
     QList<QPair<int, int>> cells;
     void log(const QString& line) override { lines << line; }
-    void cellImported(int row, int column) override { cells << qMakePair(row, column); }
+    // Runs after each written cell, before the next one begins.
+    std::function<void()> afterCell;
+    void cellImported(int row, int column) override
+    {
+        cells << qMakePair(row, column);
+        if (afterCell) afterCell();
+    }
     // The log with the times of day taken out, for comparing.
     QStringList normalized() const
     {

@@ -418,6 +418,57 @@ private Q_SLOTS:
         QCOMPARE(number("SELECT curn_baln_sale FROM customer WHERE code = 'K1'"), 1100.0);
     }
 
+    // Between two cells another connection takes what the next cell needs
+    // and keeps it past the wait: that cell fails like any failed cell, the
+    // pass ends, and the program goes on.
+    void lockHeldPastTheWaitFailsTheCell()
+    {
+        Database other(QStringLiteral("lock-holder"));
+        DbError e;
+        QVERIFY(other.open(env->location(), &e));
+        MainDb().setLockWait(200);
+        OrderGrid grid(OrderHeaders(3), {OrderRow("청과", "양파(국내산)", "1kg", "kg", "1000", {"1", "2", "3"})});
+        RecordingObserver obs;
+        obs.afterCell = [&] {
+            if (other.transactionDepth() > 0) return;
+            other.begin();
+            // SQLite's write lock is taken by the transaction itself; on the
+            // server a table lock stops the next slip.
+            if (TestEnv::onPostgres()) other.exec(QStringLiteral("LOCK TABLE sale IN EXCLUSIVE MODE"));
+        };
+        env->prompter().queue(Answer::Yes);
+        QCOMPARE(int(OrderImporter(MainDb(), grid, obs).run(params())), int(ImportOutcome::Ended));
+        other.rollback();
+        QVERIFY(obs.lines.contains(QStringLiteral("Row:1 전표저장중 오류발생")));
+        QCOMPARE(env->prompter().texts().filter(QStringLiteral("Error 3261: ")).size(), 1);
+        QCOMPARE(CountRows("sale"), 1);
+        QCOMPARE(CountRows("buy"), 1);
+        QCOMPARE(CountRows("ordbook_d"), 1);
+        QCOMPARE(number("SELECT curn_baln_sale FROM customer WHERE code = 'K1'"), 1100.0);
+    }
+
+    // The server drops the connection between two cells: the next cell's
+    // transaction cannot begin, and that ends the pass like a failed cell.
+    void lostConnectionBetweenCells()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server connection");
+        Database other(QStringLiteral("killer"));
+        DbError e;
+        QVERIFY(other.open(env->location(), &e));
+        const QString pid = text("SELECT pg_backend_pid()");
+        OrderGrid grid(OrderHeaders(3), {OrderRow("청과", "양파(국내산)", "1kg", "kg", "1000", {"1", "2", "3"})});
+        RecordingObserver obs;
+        obs.afterCell = [&] {
+            if (obs.cells.size() == 1) other.scalar(QStringLiteral("SELECT pg_terminate_backend(") + pid + QLatin1Char(')'));
+        };
+        env->prompter().queue(Answer::Yes);
+        QCOMPARE(int(OrderImporter(MainDb(), grid, obs).run(params())), int(ImportOutcome::Ended));
+        QVERIFY(obs.lines.contains(QStringLiteral("Row:1 전표저장중 오류발생")));
+        QCOMPARE(env->prompter().texts().filter(QStringLiteral("Error 91: ")).size(), 1);
+        QCOMPARE(CountRows("sale"), 1);
+        QCOMPARE(CountRows("ordbook_d"), 1);
+    }
+
     void exhaustedSerialEndsThePass()
     {
         MainDb().exec("INSERT INTO sale (code) VALUES ('260301079999')");

@@ -340,6 +340,22 @@ private Q_SLOTS:
         QCOMPARE(rs.text(1), QStringLiteral("외부상품매칭"));
     }
 
+    // A use that is allowed stays allowed when its log row cannot be
+    // written; the failed write says so in its own box.
+    void allowedUseSurvivesAFailedLogWrite()
+    {
+        exec(QStringLiteral("INSERT INTO app_menu (menuname, bigo) VALUES ('FRMPROD_MATCH', '외부상품매칭')"));
+        exec(QStringLiteral("INSERT INTO priv_menu (menuid, ucode) SELECT menuid, '01' FROM app_menu"));
+        exec(QStringLiteral("ALTER TABLE userlog RENAME TO userlog_gone"));
+        loginAs(QStringLiteral("01"));
+        QVERIFY(PassAuthority(QStringLiteral("FrmProd_match"), QStringLiteral("외부상품매칭"), true));
+        QCOMPARE(env->prompter().texts().size(), 1);
+        QVERIFY(env->prompter().texts().first().startsWith(QStringLiteral("Error 3011: ")));
+        bool logged = true;
+        QVERIFY(LogIn(QStringLiteral("kim"), QStringLiteral("Secret"), &logged));
+        QVERIFY(!logged);
+    }
+
     void authorityNamesWithQuotes()
     {
         loginAs(QStringLiteral("01"));
