@@ -1,5 +1,6 @@
 #include "orders/demo_data.h"
 
+#include "core/password_hash.h"
 #include "db/database.h"
 #include "rules/postings.h"
 
@@ -52,8 +53,11 @@ void LoadDemoData(Database& db)
         "telno1 = '02-464-1234', fax = '02-464-1235' WHERE code = 1"));
     db.exec(QStringLiteral("INSERT INTO storehouse (code, name) VALUES (2, '냉장창고')"));
     db.exec(QStringLiteral("INSERT INTO storehouse (code, name) VALUES (3, '냉동창고')"));
-    db.exec(QStringLiteral("INSERT INTO local_user (code, loginid, loginpwd, name, ocode) VALUES ('01', 'CLERK', '1234', "
-                           "'이수진', 1)"));
+    const std::optional<QString> clerkPassword = HashPassword(QStringLiteral("1234"));
+    if (!clerkPassword) throw DbError(DbErr::Other, QStringLiteral("데모 사용자의 암호를 만들 수 없습니다."));
+    db.execPrepared(QStringLiteral("INSERT INTO local_user (code, loginid, loginpwd, name, ocode) VALUES ('01', 'CLERK', ?, "
+                                   "'이수진', 1)"),
+                    {*clerkPassword});
     db.exec(QStringLiteral("INSERT INTO custgroup (code, name) VALUES (2, '학교급식')"));
 
     for (const Party& p : kParties) {

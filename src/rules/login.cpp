@@ -1,5 +1,6 @@
 #include "rules/login.h"
 
+#include "core/password_hash.h"
 #include "core/paths.h"
 #include "core/prompter.h"
 #include "core/settings.h"
@@ -9,6 +10,7 @@
 #include "rules/postings.h"
 
 #include <QFileInfo>
+#include <optional>
 
 const QString kLoginLogText = QStringLiteral("◈로그인");
 const QString kLoginFailedText = QStringLiteral("유저명과 암호가 일치하지 않습니다.\n\n"
@@ -19,6 +21,9 @@ const QString kLoginLimitText = QStringLiteral("암호입력 제한 횟수를 �
 const QString kEnterUserIdText = QStringLiteral("사용자 ID를 입력하세요.");
 const QString kEmptyPasswordHint = QStringLiteral("엔터를 치세요");
 const QString kQuitQuestionText = QStringLiteral("프로그램을 종료하시겠습니까?");
+const QString kSavePasswordTip = QStringLiteral("이 컴퓨터에 암호를 기억합니다.");
+const QString kPasswordInKeyStoreText = QStringLiteral("암호는 바탕화면의 키 저장소에 보관됩니다.");
+const QString kPasswordInSettingsText = QStringLiteral("키 저장소가 없어 암호는 이 컴퓨터의 설정 파일에 보관됩니다.");
 
 namespace {
 LoginUserInfo& loginUser()
@@ -30,15 +35,45 @@ LoginUserInfo& loginUser()
 const QString kConfig = QStringLiteral("Config");
 const QString kRecentIdKey = QStringLiteral("RecentID");
 const QString kSavePwdKey = QStringLiteral("SavePWD");
-const QString kPasswdKey = QStringLiteral("passwd");
 
-// The remembered password is Base64 of its code-page-949 bytes. A password
-// holding characters that code page cannot carry is not remembered at all,
-// rather than remembered wrongly; it can still be typed.
-QString rememberedForm(const QString& password)
+struct LoginMatch {
+    QString userCode;
+    QString storedPassword;
+};
+
+// The unhidden user with this id (any case) and password. Several rows are
+// read because an id that differs only in case may exist twice in a database
+// that another tool wrote.
+std::optional<LoginMatch> matchLogin(const QString& id, const QString& password)
 {
-    const QString encoded = Base64Encode(password);
-    return Base64Decode(encoded) == password ? encoded : QString();
+    try {
+        const RowSet users = MainDb().select(QStringLiteral("SELECT code, loginpwd FROM local_user WHERE UCASE(loginid) = '")
+                                             + SqlText(id.toUpper()) + QStringLiteral("' AND hidden = 0"));
+        for (int row = 0; row < users.count(); ++row) {
+            const QString stored = NullToEmpty(users.at(row, 1));
+            if (VerifyPassword(password, stored)) return LoginMatch{NullToEmpty(users.at(row, 0)), stored};
+        }
+    } catch (const DbError& e) {
+        ShowQueryError(e);
+    }
+    return std::nullopt;
+}
+
+// A password that an older program or a tool stored in plain text is
+// replaced by its hash at its first login. The row is only changed while it
+// still holds what was checked; a failure leaves it as it was and the login
+// stands, as the clerk can do nothing about it.
+void hashStoredPassword(const LoginMatch& match, const QString& password)
+{
+    if (!PasswordNeedsRehash(match.storedPassword)) return;
+    const std::optional<QString> hash = HashPassword(password);
+    if (!hash) return;
+    try {
+        MainDb().execPrepared(QStringLiteral("UPDATE local_user SET loginpwd = ? WHERE code = ? AND loginpwd = ?"),
+                              {*hash, match.userCode, match.storedPassword});
+    } catch (const DbError& e) {
+        qWarning("the password of user %s stays unhashed: %s", qPrintable(match.userCode), qPrintable(e.description));
+    }
 }
 } // namespace
 
@@ -54,17 +89,7 @@ void SetLoginUser(const LoginUserInfo& info)
 
 bool CheckLogin(const QString& id, const QString& password)
 {
-    try {
-        return MainDb()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM local_user WHERE UCASE(loginid) = '")
-                           + SqlText(id.toUpper()) + QStringLiteral("' AND loginpwd = '") + SqlText(password)
-                           + QStringLiteral("' AND hidden = 0"))
-                   .toInt()
-               > 0;
-    } catch (const DbError& e) {
-        ShowQueryError(e);
-        return false;
-    }
+    return matchLogin(id, password).has_value();
 }
 
 bool HasEmptyPassword(const QString& id)
@@ -113,7 +138,10 @@ bool LogIn(const QString& id, const QString& password, bool* logWritten)
 {
     if (logWritten) *logWritten = false;
     const QString loginId = id.trimmed().toUpper();
-    if (loginId.isEmpty() || !CheckLogin(loginId, password)) return false;
+    if (loginId.isEmpty()) return false;
+    const std::optional<LoginMatch> match = matchLogin(loginId, password);
+    if (!match) return false;
+    hashStoredPassword(*match, password);
     // Only a user deleted between the two reads gets here without a row.
     if (!GetLoginUserInfo(loginId)) return false;
     const bool written = WriteUserLog(kLoginLogText);
@@ -125,18 +153,20 @@ bool LogIn(const QString& id, const QString& password, bool* logWritten)
 
 void LoginFlow::open()
 {
-    *this = LoginFlow();
+    *this = LoginFlow(keyStore_);
     savePassword_ = LenientInt(Settings::get(kConfig, kSavePwdKey, QStringLiteral("0"))) == 1;
     QString id = Settings::get(kConfig, kRecentIdKey);
     if (id.isEmpty()) id = QStringLiteral("ADMIN");
     userId_ = id.toUpper();
     idAtFocus_ = userId_;
+    // Read also when nothing is to be shown: the read finds out where a
+    // password would be kept, which the save box's tip tells.
+    const QString remembered = remembered_.read();
     if (HasEmptyPassword(userId_)) {
         password_ = kEmptyPasswordHint;
         hintShown_ = true;
     } else if (savePassword_) {
-        const QString stored = Settings::get(kConfig, kPasswdKey);
-        if (!stored.isEmpty()) password_ = Base64Decode(stored);
+        password_ = remembered;
     }
     shown_ = true;
 }
@@ -144,6 +174,12 @@ void LoginFlow::open()
 QString LoginFlow::caption() const
 {
     return kProgramTitle + QStringLiteral(" 로그인");
+}
+
+QString LoginFlow::savePasswordTip() const
+{
+    return kSavePasswordTip + QLatin1Char('\n')
+           + (remembered_.inKeyStore() ? kPasswordInKeyStoreText : kPasswordInSettingsText);
 }
 
 QString LoginFlow::backgroundPicture() const
@@ -190,7 +226,7 @@ void LoginFlow::setSavePassword(bool ticked)
     savePassword_ = ticked;
     if (!shown_) return;
     Settings::save(kConfig, kSavePwdKey, ticked ? QStringLiteral("1") : QStringLiteral("0"));
-    Settings::save(kConfig, kPasswdKey, ticked ? rememberedForm(effectivePassword()) : QString());
+    remembered_.write(ticked ? effectivePassword() : QString());
 }
 
 QString LoginFlow::effectivePassword() const
@@ -211,7 +247,7 @@ LoginFlow::Attempt LoginFlow::login()
     const QString password = effectivePassword();
     if (LogIn(id, password)) {
         if (idChanged_) Settings::save(kConfig, kRecentIdKey, id);
-        if (savePassword_ && passwordChanged_) Settings::save(kConfig, kPasswdKey, rememberedForm(password));
+        if (savePassword_ && passwordChanged_) remembered_.write(password);
         loggedIn_ = true;
         return Attempt::LoggedIn;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "rules/login_user.h"
+#include "rules/remembered_password.h"
 
 #include <QString>
 
@@ -7,7 +8,9 @@
 // logged-in user's data, and `LoginFlow`, the state of the login window
 // that the window only mirrors and drives.
 
-// True when an unhidden user has this id (any case) and password.
+// True when an unhidden user has this id (any case) and password (Latin
+// letters in any case; the stored password is a hash, or plain text that an
+// older program or a tool wrote).
 bool CheckLogin(const QString& id, const QString& password);
 // True when the user's stored password is empty, also when there is no
 // such (unhidden) user.
@@ -18,7 +21,8 @@ bool HasEmptyPassword(const QString& id);
 bool GetLoginUserInfo(const QString& loginId);
 
 // The whole login of one id and password: the check, the user's data and
-// the "◈로그인" user-log row. False when the id and password do not match.
+// the "◈로그인" user-log row. A password stored in plain text is replaced by
+// its hash. False when the id and password do not match.
 // A log row that cannot be written shows its error box and does not undo
 // the login; `logWritten` tells the caller which it was.
 bool LogIn(const QString& id, const QString& password, bool* logWritten = nullptr);
@@ -29,6 +33,8 @@ extern const QString kLoginLimitText;        // "암호입력 제한 횟수를 �
 extern const QString kEnterUserIdText;       // "사용자 ID를 입력하세요."
 extern const QString kEmptyPasswordHint;     // "엔터를 치세요"
 extern const QString kQuitQuestionText;      // "프로그램을 종료하시겠습니까?"
+extern const QString kPasswordInKeyStoreText;   // "암호는 바탕화면의 키 저장소에 보관됩니다."
+extern const QString kPasswordInSettingsText;   // "키 저장소가 없어 암호는 ..."
 inline constexpr int kLoginAttemptLimit = 3;
 
 // The login window's state. The window shows userId(), passwordText() (in
@@ -44,6 +50,10 @@ public:
         LoggedIn,   // the user's data is filled and the login logged
     };
 
+    // The remembered password goes to this key store when it answers, else
+    // to the settings file; without one (nullptr), always to the file.
+    explicit LoginFlow(KeyStore* keyStore = nullptr) : keyStore_(keyStore), remembered_(keyStore) {}
+
     // Reads the remembered id, the save box and the password.
     void open();
 
@@ -55,6 +65,8 @@ public:
     const QString& passwordText() const { return password_; }
     bool passwordHintShown() const { return hintShown_; }
     bool savePassword() const { return savePassword_; }
+    // The save box's tip: what it does and where the password is kept.
+    QString savePasswordTip() const;
     int attempts() const { return attempts_; }
     bool loggedIn() const { return loggedIn_; }
 
@@ -74,6 +86,8 @@ public:
 private:
     QString effectivePassword() const;
 
+    KeyStore* keyStore_;
+    RememberedPassword remembered_;
     QString userId_;
     QString password_;
     bool hintShown_ = false;

@@ -84,6 +84,35 @@ private Q_SLOTS:
         QVERIFY2(imp.err.contains(QStringLiteral("등록되지 않은 매출처입니다.(K^[]0;x^G)")), qPrintable(imp.err));
     }
 
+    // Passwords written in plain text (here by `sql`) end as hashes once
+    // their users log in; no output shows a password.
+    void passwordsEndAsHashes()
+    {
+        const CliResult r = RunCli(home.path(), {"whoami", "--user", "KIM"}, "Pw");
+        QCOMPARE(r.exitCode, 0);
+        const QStringList rows = sql(QStringLiteral("SELECT loginid, loginpwd FROM local_user ORDER BY code")).split(u'\n');
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0], QStringLiteral("loginid\tloginpwd"));
+        QCOMPARE(rows[1], QStringLiteral("ADMIN\t"));
+        QVERIFY2(rows[2].startsWith(QStringLiteral("KIM\t$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(rows[2]));
+        QCOMPARE(rows[3], QStringLiteral("LEE\t"));
+        QCOMPARE(RunCli(home.path(), {"whoami", "--user", "KIM"}, "pw").exitCode, 0);
+        QCOMPARE(RunCli(home.path(), {"whoami", "--user", "KIM"}, "pw2").exitCode, 1);
+    }
+
+    void demoClerk()
+    {
+        QTemporaryDir demo;
+        QCOMPARE(RunCli(demo.path(), {"init", "--demo"}).exitCode, 0);
+        const QString rows = RunCli(demo.path(), {"sql", "SELECT loginid, loginpwd FROM local_user WHERE code = '01'"}).out;
+        QVERIFY2(rows.startsWith(QStringLiteral("loginid\tloginpwd\nCLERK\t$argon2id$")), qPrintable(rows));
+        QVERIFY(!rows.contains(QStringLiteral("1234")));
+        const CliResult r = RunCli(demo.path(), {"whoami", "--user", "clerk"}, "1234");
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains(QStringLiteral("user_code\t01\nuser_name\t이수진\n")));
+        QCOMPARE(RunCli(demo.path(), {"whoami", "--user", "CLERK"}, "12345").exitCode, 1);
+    }
+
     void rights()
     {
         CliResult r = RunCli(home.path(), {"rights", "grant", "--user", "ADMIN", "--to", "01", "--menu", "BuyPriceHide"});

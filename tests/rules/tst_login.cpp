@@ -1,7 +1,10 @@
 #include "support/test_env.h"
 
+#include "core/desktop_key_store.h"
+#include "core/password_hash.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "orders/demo_data.h"
 #include "rules/authority.h"
 #include "rules/login.h"
 
@@ -42,6 +45,32 @@ void loginAs(const QString& code)
     u.userCode = code;
     SetLoginUser(u);
 }
+
+QString storedPassword(const QString& code)
+{
+    return ExecScalar(QStringLiteral("SELECT loginpwd FROM local_user WHERE code = '") + code + QLatin1Char('\''));
+}
+
+// Rows whose password is neither empty nor a hash.
+int plainPasswords()
+{
+    return CountRows(QStringLiteral("local_user"), QStringLiteral("loginpwd <> '' AND loginpwd NOT LIKE '$argon2id$%'"));
+}
+
+// A key store that runs, kept in memory.
+class MemoryKeyStore : public KeyStore {
+public:
+    std::optional<QString> read(const QString& key) override { return entries.value(key); }
+    bool write(const QString& key, const QString& value) override
+    {
+        if (value.isEmpty()) entries.remove(key);
+        else entries.insert(key, value);
+        return true;
+    }
+    QHash<QString, QString> entries;
+};
+
+enum class Store { None, DesktopWithoutSession, Running };
 
 using Attempt = LoginFlow::Attempt;
 } // namespace
@@ -84,7 +113,63 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(bool, ok);
         QCOMPARE(CheckLogin(id, password), ok);
+        // The same once the passwords are stored as hashes (of the least
+        // cost: the check reads the limits from the hash).
+        for (const QString& code : {QStringLiteral("01"), QStringLiteral("02")})
+            MainDb().execPrepared(QStringLiteral("UPDATE local_user SET loginpwd = ? WHERE code = ?"),
+                                  {*HashPassword(storedPassword(code), PasswordHashCost{1, 8192}), code});
+        QCOMPARE(plainPasswords(), 0);
+        QCOMPARE(CheckLogin(id, password), ok);
         QVERIFY(env->prompter().prompts().isEmpty());
+    }
+
+    // A database written with plain passwords (an older program, a tool)
+    // keeps logging in and ends with hashes; only a login changes a row.
+    void plainPasswordIsHashedAtLogin_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("as stored") << QStringLiteral("Secret");
+        QTest::addRow("in upper case") << QStringLiteral("SECRET");
+        QTest::addRow("in lower case") << QStringLiteral("secret");
+    }
+    void plainPasswordIsHashedAtLogin()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(!LogIn(QStringLiteral("KIM"), QStringLiteral("Secret1")));
+        QVERIFY(CheckLogin(QStringLiteral("KIM"), typed));
+        QCOMPARE(storedPassword(QStringLiteral("01")), QStringLiteral("Secret"));
+
+        QVERIFY(LogIn(QStringLiteral("kim"), typed));
+        const QString hash = storedPassword(QStringLiteral("01"));
+        QVERIFY2(IsPasswordHash(hash), qPrintable(hash));
+        QCOMPARE(LoginUser().userCode, QStringLiteral("01"));
+        QVERIFY(LogIn(QStringLiteral("KIM"), QStringLiteral("sEcReT")));
+        QVERIFY(!LogIn(QStringLiteral("KIM"), QStringLiteral("Secret1")));
+        QVERIFY(!LogIn(QStringLiteral("KIM"), QString()));
+        QCOMPARE(storedPassword(QStringLiteral("01")), hash);
+
+        // The hidden user cannot log in, so it keeps its plain password;
+        // the empty ones stay empty.
+        QVERIFY(LogIn(QStringLiteral("ADMIN"), QString()));
+        QVERIFY(LogIn(QStringLiteral("ZERO"), QString()));
+        QCOMPARE(CountRows(QStringLiteral("local_user"), QStringLiteral("loginpwd = ''")), 2);
+        QCOMPARE(plainPasswords(), 1);
+        QVERIFY(HasEmptyPassword(QStringLiteral("admin")));
+        QVERIFY(!HasEmptyPassword(QStringLiteral("kim")));
+        QCOMPARE(logRows(QStringLiteral("bigo = '◈로그인'")), 3);
+        QVERIFY(env->prompter().prompts().isEmpty());
+    }
+
+    void demoClerkLogsInWith1234()
+    {
+        exec(QStringLiteral("DELETE FROM local_user WHERE code <> '00'"));
+        QVERIFY_DB(LoadDemoData(MainDb()));
+        QVERIFY(IsPasswordHash(storedPassword(QStringLiteral("01"))));
+        QVERIFY(!LogIn(QStringLiteral("CLERK"), QStringLiteral("123")));
+        QVERIFY(!LogIn(QStringLiteral("CLERK"), QString()));
+        QVERIFY(LogIn(QStringLiteral("clerk"), QStringLiteral("1234")));
+        QCOMPARE(LoginUser().userName, QStringLiteral("이수진"));
+        QCOMPARE(plainPasswords(), 0);
     }
 
     void emptyPassword()
@@ -267,6 +352,65 @@ private Q_SLOTS:
         QCOMPARE(setting(QStringLiteral("passwd")), QString());
         flow.open();
         QCOMPARE(flow.passwordText(), QString());
+    }
+
+    // The remembered password goes to the key store when one runs and to
+    // the settings file otherwise, never to both; the save box's tip says
+    // which. The desktop's own store finds no session bus under the tests.
+    void rememberedPasswordPlace_data()
+    {
+        QTest::addColumn<Store>("store");
+        QTest::addColumn<bool>("inKeyStore");
+        QTest::addRow("no key store") << Store::None << false;
+        QTest::addRow("desktop key store, no session") << Store::DesktopWithoutSession << false;
+        QTest::addRow("key store running") << Store::Running << true;
+    }
+    void rememberedPasswordPlace()
+    {
+        QFETCH(Store, store);
+        QFETCH(bool, inKeyStore);
+        MemoryKeyStore memory;
+        DesktopKeyStore desktop(QStringLiteral("Tamarack"));
+        KeyStore* keyStore = store == Store::None ? nullptr : store == Store::Running ? static_cast<KeyStore*>(&memory) : &desktop;
+        setSetting(QStringLiteral("RecentID"), QStringLiteral("KIM"));
+        LoginFlow flow(keyStore);
+        flow.open();
+        QCOMPARE(flow.savePasswordTip(), inKeyStore ? QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n암호는 바탕화면의 키 저장소에 보관됩니다.")
+                                                    : QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n키 저장소가 없어 암호는 이 컴퓨터의 설정 파일에 보관됩니다."));
+        flow.setSavePassword(true);
+        flow.passwordFocused();
+        flow.setPassword(QStringLiteral("Secret"));
+        QCOMPARE(flow.login(), Attempt::LoggedIn);
+        QCOMPARE(setting(QStringLiteral("SavePWD")), QStringLiteral("1"));
+        QCOMPARE(setting(QStringLiteral("passwd")), inKeyStore ? QString() : QStringLiteral("U2VjcmV0"));
+        QCOMPARE(memory.entries.values(), inKeyStore ? QStringList({"Secret"}) : QStringList());
+
+        LoginFlow next(keyStore);
+        next.open();
+        QCOMPARE(next.passwordText(), QStringLiteral("Secret"));
+        QCOMPARE(next.login(), Attempt::LoggedIn);
+        next.open();
+        next.setSavePassword(false);
+        QCOMPARE(setting(QStringLiteral("passwd")), QString());
+        QVERIFY(memory.entries.isEmpty());
+        next.open();
+        QCOMPARE(next.passwordText(), QString());
+    }
+
+    // A password an older program remembered in the settings file moves
+    // into the key store once one runs.
+    void rememberedPasswordMovesIntoKeyStore()
+    {
+        setSetting(QStringLiteral("RecentID"), QStringLiteral("KIM"));
+        setSetting(QStringLiteral("SavePWD"), QStringLiteral("1"));
+        setSetting(QStringLiteral("passwd"), QStringLiteral("U2VjcmV0"));
+        MemoryKeyStore memory;
+        LoginFlow flow(&memory);
+        flow.open();
+        QCOMPARE(flow.passwordText(), QStringLiteral("Secret"));
+        QCOMPARE(setting(QStringLiteral("passwd")), QString());
+        QCOMPARE(memory.entries.values(), QStringList({"Secret"}));
+        QCOMPARE(flow.login(), Attempt::LoggedIn);
     }
 
     void hangulPasswordIsRemembered()

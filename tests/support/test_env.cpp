@@ -15,6 +15,9 @@ TestEnv::TestEnv(bool withDatabase)
 {
     previousHome_ = qgetenv("TAMARACK_HOME");
     qputenv("TAMARACK_HOME", dir_.path().toUtf8());
+    // No session bus to reach: a desktop's key store is never written by a
+    // test, and the login window works as it does where none runs.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tamarack-test-bus");
     scope_ = std::make_unique<ScopedPrompter>(&prompter_);
     if (withDatabase) resetDatabase();
 }

@@ -8,7 +8,7 @@
 
 // A program folder of its own for one test: $TAMARACK_HOME points into a
 // temporary folder, so settings, databases and layout files never touch the
-// user's. Optionally a new database, open as the main connection, and a
+// user's, nor does a remembered password reach the desktop's key store. Optionally a new database, open as the main connection, and a
 // scripted prompter installed for the test's duration.
 //
 // The database is a SQLite file in the DBS folder, or, when the test runs

@@ -1,5 +1,6 @@
 #include "ui/app/frm_login.h"
 
+#include "core/settings.h"
 #include "ui/controls/form_helpers.h"
 
 #include <QCheckBox>
@@ -14,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-FrmLogin::FrmLogin(QWidget* parent) : QDialog(parent)
+FrmLogin::FrmLogin(QWidget* parent) : QDialog(parent), keyStore_(Settings::appName()), flow_(&keyStore_)
 {
     setObjectName(QStringLiteral("FrmLogin"));
     flow_.open();
@@ -41,7 +42,6 @@ FrmLogin::FrmLogin(QWidget* parent) : QDialog(parent)
     pwLabel->setBuddy(txtPass_);
     chkSavePwd_ = new QCheckBox(QStringLiteral("저장"), this);
     chkSavePwd_->setObjectName(QStringLiteral("chkSavePwd"));
-    chkSavePwd_->setToolTip(QStringLiteral("이 컴퓨터에 암호를 기억합니다."));
     btnLogin_ = new QPushButton(QStringLiteral("로그인"), this);
     btnLogin_->setObjectName(QStringLiteral("btnLogin"));
     btnLogin_->setDefault(true);
@@ -78,7 +78,10 @@ FrmLogin::FrmLogin(QWidget* parent) : QDialog(parent)
     txtPass_->installEventFilter(this);
     connect(txtUser_, &QLineEdit::textEdited, this, &FrmLogin::userEdited);
     connect(txtPass_, &QLineEdit::textChanged, this, &FrmLogin::passwordChanged);
-    connect(chkSavePwd_, &QCheckBox::clicked, this, [this](bool ticked) { flow_.setSavePassword(ticked); });
+    connect(chkSavePwd_, &QCheckBox::clicked, this, [this](bool ticked) {
+        flow_.setSavePassword(ticked);
+        showFlow();
+    });
     connect(btnLogin_, &QPushButton::clicked, this, &FrmLogin::login);
 }
 
@@ -93,6 +96,7 @@ void FrmLogin::showFlow()
     txtPass_->setEchoMode(flow_.passwordHintShown() ? QLineEdit::Normal : QLineEdit::Password);
     if (txtPass_->text() != flow_.passwordText()) txtPass_->setText(flow_.passwordText());
     chkSavePwd_->setChecked(flow_.savePassword());
+    chkSavePwd_->setToolTip(flow_.savePasswordTip());
     syncing_ = false;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/desktop_key_store.h"
 #include "rules/login.h"
 
 #include <QDialog>
@@ -14,6 +15,7 @@ class QPushButton;
 // "저장" box and the login button, which is the default button so that
 // Enter in the password box logs in. Accepted after a login; rejected after
 // Esc (when the clerk confirms), the close box, or the last failed attempt.
+// A remembered password is kept in the desktop's key store when one runs.
 class FrmLogin : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ private:
     void userEdited(const QString& text);
     void passwordChanged(const QString& text);
 
+    DesktopKeyStore keyStore_;
     LoginFlow flow_;
     QPixmap background_;
     QLineEdit* txtUser_ = nullptr;
