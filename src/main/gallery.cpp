@@ -8,6 +8,7 @@
 #include "ui/app/gui_prompter.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/frm_calendar.h"
+#include "ui/controls/modal.h"
 #include "ui/controls/frm_easy_date.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_date.h"
@@ -209,8 +210,7 @@ int main(int argc, char** argv)
     };
     QTimer::singleShot(300, &app, [&] {
         if (!file.isEmpty()) {
-            FrmCalendar::SetExecHook([&](FrmCalendar& d) { take(d); });
-            FrmEasyDate::SetExecHook([&](FrmEasyDate& d) { take(d); });
+            SetModalHook([&](QDialog& d) { take(d); });
         }
         if (which == QLatin1String("calendar")) gallery.findChild<HCDate*>()->ShowCalendar();
         else gallery.findChild<HCTerm*>()->ShowEasyDate();

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "rules/choice_lists.h"
 #include "support/test_env.h"
+#include "support/ui_driver.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/frm_calendar.h"
 #include "ui/controls/frm_easy_date.h"
@@ -107,8 +108,7 @@ int g_unexpectedDialogs = 0;
 
 void closeUnexpectedDialogs()
 {
-    FrmCalendar::SetExecHook([](FrmCalendar&) { ++g_unexpectedDialogs; });
-    FrmEasyDate::SetExecHook([](FrmEasyDate&) { ++g_unexpectedDialogs; });
+    SetModalHook([](QDialog&) { ++g_unexpectedDialogs; });
 }
 
 struct HookReset {
@@ -551,13 +551,13 @@ private Q_SLOTS:
         QVERIFY(form.open());
         date->setText(QStringLiteral("2004-02-10"));
         QPoint openedAt;
-        FrmCalendar::SetExecHook([&](FrmCalendar& calendar) {
+        SetModalHook(PlayDialog<FrmCalendar>([&](FrmCalendar& calendar) {
             openedAt = calendar.pos();
             QCOMPARE(calendar.windowTitle(), QStringLiteral("날짜 선택"));
             auto* view = calendar.calendar()->findChild<QTableView*>();
             QTest::keyClick(view, Qt::Key_Right);
             QTest::keyClick(view, Qt::Key_Return);
-        });
+        }));
         QTest::mouseClick(date->findChild<QToolButton*>(QStringLiteral("cmdCalendar")), Qt::LeftButton);
         QCOMPARE(date->Text(), QStringLiteral("2004-02-11"));
         QCOMPARE(focused(), date->hWnd());
@@ -566,10 +566,10 @@ private Q_SLOTS:
         QVERIFY(openedAt.y() > field.y());
 
         // A click on a day, with the calendar opened from the keyboard.
-        FrmCalendar::SetExecHook([](FrmCalendar& calendar) {
+        SetModalHook(PlayDialog<FrmCalendar>([](FrmCalendar& calendar) {
             auto* view = calendar.calendar()->findChild<QTableView*>();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, dayCell(view, 15).center());
-        });
+        }));
         press(Qt::Key_F4);
         QCOMPARE(date->Text(), QStringLiteral("2004-02-15"));
     }
@@ -581,9 +581,9 @@ private Q_SLOTS:
         auto* date = form.add<HCDate>();
         date->setAllowEmpty(true);
         QVERIFY(form.open());
-        FrmCalendar::SetExecHook([](FrmCalendar& calendar) {
+        SetModalHook(PlayDialog<FrmCalendar>([](FrmCalendar& calendar) {
             QTest::keyClick(calendar.calendar()->findChild<QTableView*>(), Qt::Key_Escape);
-        });
+        }));
         QTest::mouseClick(date->findChild<QToolButton*>(QStringLiteral("cmdCalendar")), Qt::LeftButton);
         QCOMPARE(date->Text(), QString());
         date->setText(QStringLiteral("2004-02-10"));
@@ -607,10 +607,10 @@ private Q_SLOTS:
         auto* term = form.add<HCTerm>();
         QVERIFY(form.open());
         QDate dialogToday;
-        FrmEasyDate::SetExecHook([&](FrmEasyDate& dialog) {
+        SetModalHook(PlayDialog<FrmEasyDate>([&](FrmEasyDate& dialog) {
             dialogToday = dialog.today();
             QTest::mouseClick(dialog.periodButton(index), Qt::LeftButton);
-        });
+        }));
         QTest::mouseClick(term->findChild<QPushButton*>(QStringLiteral("cmdEasyDate")), Qt::LeftButton);
         const Period expected = QuickPeriod(index, dialogToday);
         QCOMPARE(term->Text1(), DateText(expected.from));
@@ -629,7 +629,7 @@ private Q_SLOTS:
         term->setText2(QStringLiteral("2004-03-20"));
         QStringList seen;
         int rightEdge = -1;
-        FrmEasyDate::SetExecHook([&](FrmEasyDate& dialog) {
+        SetModalHook(PlayDialog<FrmEasyDate>([&](FrmEasyDate& dialog) {
             rightEdge = dialog.frameGeometry().right();
             QTest::mouseClick(dialog.arrowButton(4), Qt::LeftButton);   // month back
             seen << dialog.Text1() + QLatin1Char('~') + dialog.Text2();
@@ -637,7 +637,7 @@ private Q_SLOTS:
             seen << dialog.Text1() + QLatin1Char('~') + dialog.Text2();
             QVERIFY(dialog.isVisible());
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-        });
+        }));
         press(Qt::Key_F4);   // from the focused date field
         QCOMPARE(seen, (QStringList{QStringLiteral("2004-02-01~2004-02-29"), QStringLiteral("2005-02-01~2005-02-28")}));
         QCOMPARE(term->Text1(), QStringLiteral("2005-02-01"));
@@ -654,11 +654,11 @@ private Q_SLOTS:
         term->setText1(QStringLiteral("2004-03-15"));
         term->setText2(QStringLiteral("2004-03-20"));
         bool ok = true;
-        FrmEasyDate::SetExecHook([&](FrmEasyDate& dialog) {
+        SetModalHook(PlayDialog<FrmEasyDate>([&](FrmEasyDate& dialog) {
             QTest::mouseClick(dialog.arrowButton(1), Qt::LeftButton);
             QTest::keyClick(&dialog, Qt::Key_Escape);
             ok = dialog.OK();
-        });
+        }));
         QTest::mouseClick(term->findChild<QPushButton*>(QStringLiteral("cmdEasyDate")), Qt::LeftButton);
         QVERIFY(!ok);
         QCOMPARE(term->Text1(), QStringLiteral("2004-03-15"));

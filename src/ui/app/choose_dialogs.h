@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QString>
 
+#include "core/colors.h"
+
 // The picture and colour choices every window uses; both go through the
 // Prompter, so tests answer them from a script.
 
@@ -11,8 +13,3 @@
 QString ChoosePictureFile(const QString& title, const QString& initialFile);
 // Invalid when cancelled.
 QColor ChooseColor(const QString& title, const QColor& initial);
-
-// Colours kept in the settings store as the legacy whole number
-// red + green * 256 + blue * 65536.
-QColor ColorFromStored(qint64 value);
-qint64 ColorToStored(const QColor& color);

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/controls/form_style.h"
+
 #include <QColor>
 #include <QHash>
 #include <QMainWindow>
@@ -118,13 +120,3 @@ private:
     QAction* closeAllAction_ = nullptr;
     QHash<QString, QAction*> functionActions_;
 };
-
-// Run by every window when it loads: the program's icon (with setIcon),
-// the legacy teal label panels recoloured (required fields, captions
-// beginning with "*", in blue), and the normal pointer over buttons.
-void DecorateForm(QWidget* window, bool setIcon);
-// Every raised panel of the window and the header shading of its grids
-// take the colour.
-void SetPanelColor(QWidget* window, const QColor& color);
-// The program's icon, drawn once.
-QIcon ProgramIcon();

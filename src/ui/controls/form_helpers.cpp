@@ -208,16 +208,6 @@ void SetTitleLabelStyle(QLabel* label)
     label->setFont(f);
 }
 
-int RunModalDialog(QDialog& dialog, const std::function<void()>& hook)
-{
-    if (!hook) return dialog.exec();
-    dialog.setResult(QDialog::Rejected);
-    dialog.show();
-    hook();
-    if (dialog.isVisible()) dialog.reject();
-    return dialog.result();
-}
-
 void ApplyImeMode(QWidget* widget, int imeMode, bool latinOnly, int extraHints)
 {
     if (!widget) return;

@@ -76,12 +76,6 @@ void CloseOtherForms(const QString& keepName);
 // The main window's title label: grey background, teal bold 16-point text.
 void SetTitleLabelStyle(QLabel* label);
 
-// Runs a dialog modally. With a hook, the dialog is shown without a nested
-// event loop and the hook plays the clerk (clicks, keys, accept); a dialog
-// still open afterwards is rejected. This is how the dialogs that controls
-// open are driven in tests.
-int RunModalDialog(QDialog& dialog, const std::function<void()>& hook);
-
 // Maps an input-method mode of the legacy controls to the widget: 10 (and
 // the other Hangul modes) leaves the input method free, 8 asks for Latin
 // input through the input-method hints, 2 and 3 switch the input method

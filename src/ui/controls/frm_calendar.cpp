@@ -1,18 +1,10 @@
 #include "ui/controls/frm_calendar.h"
 
 #include "core/dates.h"
-#include "ui/controls/form_helpers.h"
+#include "ui/controls/modal.h"
 
 #include <QCalendarWidget>
 #include <QVBoxLayout>
-
-namespace {
-FrmCalendar::ExecHook& execHook()
-{
-    static FrmCalendar::ExecHook hook;
-    return hook;
-}
-} // namespace
 
 FrmCalendar::FrmCalendar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), calendar_(new QCalendarWidget(this))
@@ -51,12 +43,5 @@ void FrmCalendar::pick(const QDate& date)
 
 int FrmCalendar::Exec()
 {
-    const ExecHook hook = execHook();
-    if (!hook) return exec();
-    return RunModalDialog(*this, [&] { hook(*this); });
-}
-
-void FrmCalendar::SetExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
+    return RunModal(*this);
 }

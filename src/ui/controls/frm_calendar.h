@@ -1,6 +1,5 @@
 #pragma once
 #include <QDialog>
-#include <functional>
 
 class QCalendarWidget;
 
@@ -17,12 +16,8 @@ public:
     void setText(const QString& text);
     QCalendarWidget* calendar() const { return calendar_; }
 
-    // Runs the calendar modally, or through the hook when one is set.
+    // Runs the calendar modally through RunModal.
     int Exec();
-    // Tests play the clerk through this hook instead of a nested event loop;
-    // an empty function removes it.
-    using ExecHook = std::function<void(FrmCalendar&)>;
-    static void SetExecHook(ExecHook hook);
 
 private:
     void pick(const QDate& date);

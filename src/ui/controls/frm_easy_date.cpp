@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/controls/modal.h"
 #include "ui/controls/hc_date.h"
 
 #include <QGridLayout>
@@ -11,13 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-FrmEasyDate::ExecHook& execHook()
-{
-    static FrmEasyDate::ExecHook hook;
-    return hook;
-}
-
 const char* const kCaptions[kQuickPeriodCount] = {
     "그제",     "어제",     "오늘   日", "내일",      "지지난주",  "지난주",    "이번주   ",
     "다음주",   "지지난달", "지난달",    "이번달 月", "다음달",    "지지난해",  "지난해",
@@ -202,12 +196,5 @@ void FrmEasyDate::confirm()
 
 int FrmEasyDate::Exec()
 {
-    const ExecHook hook = execHook();
-    if (!hook) return exec();
-    return RunModalDialog(*this, [&] { hook(*this); });
-}
-
-void FrmEasyDate::SetExecHook(ExecHook hook)
-{
-    execHook() = std::move(hook);
+    return RunModal(*this);
 }

@@ -27,9 +27,8 @@ public:
     QPushButton* periodButton(int index) const;
     QPushButton* arrowButton(int index) const;
 
+    // Runs the dialog modally through RunModal.
     int Exec();
-    using ExecHook = std::function<void(FrmEasyDate&)>;
-    static void SetExecHook(ExecHook hook);
 
     static QString periodCaption(int index);
 

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "grid/excel_export.h"
+#include "ui/controls/modal.h"
 #include "ui/grid/sheet_view.h"
 
 #include <QApplication>
@@ -33,10 +34,10 @@ bool PrintSheet(QWidget* parent, const Sheet& sheet, const GridPrintSettings& se
         dialog.resize(900, 700);
         // The preview paints into its own pages; only its print button
         // reaches the printer, and then exec() returns Accepted.
-        return dialog.exec() == QDialog::Accepted;
+        return RunModal(dialog) == QDialog::Accepted;
     }
     QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (RunModal(dialog) != QDialog::Accepted) return false;
     paint(&printer);
     return painted;
 }

@@ -1,0 +1,72 @@
+#include "ui/controls/form_style.h"
+
+#include "ui/grid/sheet_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+QIcon ProgramIcon()
+{
+    static QIcon icon = [] {
+        QIcon result;
+        for (int size : {16, 24, 32, 48, 64}) {
+            QPixmap pm(size, size);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 6.0, size / 6.0);
+            p.fillPath(path, QColor(87, 159, 174));
+            QFont f = QApplication::font();
+            f.setBold(true);
+            f.setPixelSize(size * 2 / 3);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("T"));
+            p.end();
+            result.addPixmap(pm);
+        }
+        return result;
+    }();
+    return icon;
+}
+
+void DecorateForm(QWidget* window, bool setIcon)
+{
+    if (!window) return;
+    if (setIcon) window->setWindowIcon(ProgramIcon());
+    const QColor legacyTeal(0, 128, 128);
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->autoFillBackground()) continue;
+        QPalette pal = label->palette();
+        if (pal.color(label->backgroundRole()) != legacyTeal) continue;
+        pal.setColor(label->backgroundRole(), QColor(185, 220, 185));
+        const bool required = label->text().startsWith(QLatin1Char('*'));
+        pal.setColor(label->foregroundRole(), required ? QColor(3, 55, 150) : QColor(3, 55, 6));
+        label->setPalette(pal);
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) button->setCursor(Qt::ArrowCursor);
+}
+
+void SetPanelColor(QWidget* window, const QColor& color)
+{
+    if (!window) return;
+    for (QFrame* frame : window->findChildren<QFrame*>()) {
+        if (frame->frameShadow() != QFrame::Raised || frame->frameShape() == QFrame::NoFrame) continue;
+        QPalette pal = frame->palette();
+        pal.setColor(QPalette::Window, color);
+        frame->setPalette(pal);
+        frame->setAutoFillBackground(true);
+    }
+    for (SheetView* grid : window->findChildren<SheetView*>())
+        grid->setHeaderColors(color, grid->headerTextColor());
+}
+
+void ShowHandlerError(const DbError& error, const QString& routine, const QWidget* window)
+{
+    ShowErrorBox(error.number, error.description, routine, FormName(window), ErrorPlace::Form);
+}

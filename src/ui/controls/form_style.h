@@ -1,0 +1,38 @@
+#pragma once
+// What every window does to look and behave like the rest of the program.
+#include "core/prompter.h"
+#include "db/database.h"
+#include "ui/controls/form_helpers.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QWidget>
+
+// Run by every window when it loads: the program's icon (with setIcon),
+// the legacy teal label panels recoloured (required fields, captions
+// beginning with "*", in blue), and the normal pointer over buttons.
+void DecorateForm(QWidget* window, bool setIcon);
+// Every raised panel of the window and the header shading of its grids
+// take the colour.
+void SetPanelColor(QWidget* window, const QColor& color);
+// The program's icon, drawn once.
+QIcon ProgramIcon();
+
+// The standard error box for a database error that escaped a window's
+// handler: "Error N (desc) in procedure P of Form F".
+void ShowHandlerError(const DbError& error, const QString& routine, const QWidget* window);
+
+// Runs a window's handler; a database error that escapes it shows the
+// standard error box naming the routine and the window, and the handler
+// counts as failed (false).
+template <class F>
+bool GuardHandler(const QString& routine, const QWidget* window, F&& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const DbError& e) {
+        ShowHandlerError(e, routine, window);
+        return false;
+    }
+}
