@@ -1,5 +1,7 @@
 #include "grid/search_condition.h"
 
+#include "core/field_format.h"
+
 #include "core/settings.h"
 #include "db/database.h"
 
@@ -115,9 +117,9 @@ QString SearchFieldList::key(int index) const
     return parentName_ + u'_' + QString::number(index);
 }
 
-void SearchFieldList::AddFItem(const QString& caption, const QString& expression, const QString& op)
+void SearchFieldList::AddFItem(const QString& caption, const QString& expression, const QString& op, bool ticked)
 {
-    fields_.push_back(Field{caption, expression, FindOpCode(op), false});
+    fields_.push_back(Field{caption, expression, FindOpCode(op), ticked});
 }
 
 void SearchFieldList::SelDefFItem(int index)
@@ -149,10 +151,10 @@ QString SearchFieldList::GetSQL(const QString& word) const
         if (!out.isEmpty()) out += QStringLiteral(" OR ");
         QString w = word;
         const QString lower = f.expression.toLower();
-        if ((lower.contains(QLatin1String("hpno")) || lower.contains(QLatin1String("telno"))) && word.size() >= 5) {
-            const QString formatted = FormatPhoneSearch(word).formatted;
-            if (formatted.size() >= 5) w = formatted;
-        }
+        // A number is searched in the form the telephone field stores it,
+        // so what was typed into the field is found by typing it again.
+        if ((lower.contains(QLatin1String("hpno")) || lower.contains(QLatin1String("telno"))) && word.size() >= 5)
+            w = FormatTelNo(word);
         out += MakeFindCond(f.expression, w, f.op);
     }
     return out;

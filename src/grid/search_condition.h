@@ -49,7 +49,8 @@ public:
     const QString& ParentName() const { return parentName_; }
     void clear() { fields_.clear(); }
 
-    void AddFItem(const QString& caption, const QString& expression, const QString& op);
+    // `ticked` sets the field's tick without storing it (a list without a clerk).
+    void AddFItem(const QString& caption, const QString& expression, const QString& op, bool ticked = false);
     // Ticks the field unless a tick has ever been stored for it.
     void SelDefFItem(int index);
     // Applies the stored ticks and operators.

@@ -91,6 +91,11 @@ private Q_SLOTS:
                  QStringLiteral("c.compname LIKE '%1234%' OR (c.telno1 LIKE '%1234' OR c.hpno LIKE '%1234')"));
         QCOMPARE(list.GetSQL(QStringLiteral("12345678")),
                  QStringLiteral("c.compname LIKE '%12345678%' OR (c.telno1 LIKE '%1234-5678' OR c.hpno LIKE '%1234-5678')"));
+        // As the telephone field stores them: 0505 numbers, and short numbers kept as typed.
+        QCOMPARE(list.GetSQL(QStringLiteral("050512345678")),
+                 QStringLiteral("c.compname LIKE '%050512345678%' OR (c.telno1 LIKE '%0505-1234-5678' OR c.hpno LIKE '%0505-1234-5678')"));
+        QCOMPARE(list.GetSQL(QStringLiteral("021234")),
+                 QStringLiteral("c.compname LIKE '%021234%' OR (c.telno1 LIKE '%021234' OR c.hpno LIKE '%021234')"));
     }
 
     void choicesAreRemembered()
