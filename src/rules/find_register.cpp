@@ -1,6 +1,7 @@
 #include "rules/find_register.h"
 
 #include "core/prompter.h"
+#include "core/text.h"
 #include "rules/lookups.h"
 
 void SplitCodeName(const QString& text, QString* code, QString* name)
