@@ -6,12 +6,29 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
+
+namespace {
+// The one file every input is written to: in memory (/dev/shm) where there
+// is such a folder, since a disk's temporary folder makes the write the
+// slowest part of a run; removed at exit.
+struct InputFile {
+    QString path;
+    InputFile()
+    {
+        const QString shm = QStringLiteral("/dev/shm");
+        const QString dir = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+        path = dir + QStringLiteral("/tamarack-fuzz-%1.bin").arg(QCoreApplication::applicationPid());
+    }
+    ~InputFile() { QFile::remove(path); }
+};
+} // namespace
 
 void FuzzWorkbook(const std::uint8_t* data, std::size_t size, const char* magic, std::size_t magicSize)
 {
-    static const QString path =
-        QDir::tempPath() + QStringLiteral("/tamarack-fuzz-%1.bin").arg(QCoreApplication::applicationPid());
+    static const InputFile input;
+    const QString& path = input.path;
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (bytes.size() < qsizetype(magicSize)) bytes.resize(qsizetype(magicSize), '\0');
     std::memcpy(bytes.data(), magic, magicSize);
