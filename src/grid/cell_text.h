@@ -31,7 +31,7 @@ DateKind ClassifyFormatCode(std::string_view code);
 DateKind BuiltinFormatKind(int id);
 
 // A serial day number as text: "yyyy-mm-dd" (Date), "yyyy-mm-dd hh:mm:ss"
-// (DateTime) or "hh:mm:ss" (Time), the same texts FreeXL gives for .xls.
+// (DateTime) or "hh:mm:ss" (Time), for .xls and .xlsx alike.
 // 0 (nothing written) when the value is no date the spreadsheet program
 // would show (negative, or past 9999-12-31).
 std::size_t FormatSerialDate(double serial, bool date1904, DateKind kind, char* out);

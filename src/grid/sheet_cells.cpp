@@ -27,6 +27,8 @@ void SheetCells::clear()
     slots_ = 0;
     lastRow_ = 0;
     lastColumn_ = 0;
+    pastRow_ = 0;
+    pastColumn_ = 0;
 }
 
 void SheetCells::setText(int row, int column, QStringView text)
@@ -38,6 +40,7 @@ void SheetCells::setText(int row, int column, QStringView text)
         return;
     }
     place(row, column, text_.append(text));
+    if (row > maxRow_ || column > maxColumn_) return;
     lastRow_ = std::max(lastRow_, row);
     lastColumn_ = std::max(lastColumn_, column);
 }
@@ -57,7 +60,7 @@ CellTextBuffer::Span CellTextBuffer::appendLatin1(const char* data, std::size_t 
     return s;
 }
 
-// The input comes from an XML parser or FreeXL, both of which hand out
+// The input comes from an XML parser, which hands out
 // well-formed UTF-8; a malformed sequence still never reads past the end and
 // becomes U+FFFD.
 CellTextBuffer::Span CellTextBuffer::appendUtf8(const char* data, std::size_t size)
@@ -106,6 +109,13 @@ std::uint32_t CellTextBuffer::appendBuffer(const CellTextBuffer& other)
 
 void SheetCells::place(int row, int column, Span span)
 {
+    if (row > maxRow_ || column > maxColumn_) {
+        if (span.length > 0 && pastRow_ == 0) {
+            pastRow_ = row;
+            pastColumn_ = column;
+        }
+        return;
+    }
     if (static_cast<std::size_t>(row) > rows_.size()) rows_.resize(row);
     std::vector<Span>& r = rows_[row - 1];
     if (static_cast<std::size_t>(column) > r.size()) {

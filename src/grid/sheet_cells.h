@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+// The spreadsheet program's own grid.
+namespace sheet_grid {
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+} // namespace sheet_grid
+
 // A growing UTF-16 buffer of cell texts; a text in it is an (offset,
 // length) pair.
 class CellTextBuffer {
@@ -72,10 +78,31 @@ public:
     std::size_t slotCount() const { return slots_; }
     void finish();
 
+    // A text placed past these bounds is not stored (so a far reference
+    // costs nothing); the first such cell is remembered for pastBounds().
+    // clear() keeps the bounds. The default is the spreadsheet program's grid.
+    void setBounds(int maxRow, int maxColumn)
+    {
+        maxRow_ = maxRow;
+        maxColumn_ = maxColumn;
+    }
+    // A non-empty cell placed past the bounds since clear(): its row and
+    // column, or false.
+    bool pastBounds(int* row = nullptr, int* column = nullptr) const
+    {
+        if (row) *row = pastRow_;
+        if (column) *column = pastColumn_;
+        return pastRow_ > 0;
+    }
+
 private:
     CellTextBuffer text_;
     std::vector<std::vector<Span>> rows_;
     std::size_t slots_ = 0;
     int lastRow_ = 0;
     int lastColumn_ = 0;
+    int maxRow_ = sheet_grid::kMaxRows;
+    int maxColumn_ = sheet_grid::kMaxColumns;
+    int pastRow_ = 0;
+    int pastColumn_ = 0;
 };

@@ -23,8 +23,8 @@ inline constexpr std::uint64_t kMaxPartBytes = 512ull << 20;
 inline constexpr std::uint64_t kRatioFloor = 16ull << 20;
 inline constexpr std::uint64_t kMaxRatio = 100;
 // The spreadsheet program's own grid.
-inline constexpr int kMaxRows = 1048576;
-inline constexpr int kMaxColumns = 16384;
+inline constexpr int kMaxRows = sheet_grid::kMaxRows;
+inline constexpr int kMaxColumns = sheet_grid::kMaxColumns;
 // Cells (empty ones inside a row included) and characters of one loaded sheet.
 inline constexpr std::size_t kMaxSlots = 64u << 20;
 inline constexpr std::size_t kMaxCharacters = 256u << 20;
@@ -33,6 +33,8 @@ inline constexpr std::size_t kMaxCharacters = 256u << 20;
 namespace workbook_text {
 QString Damaged();
 QString TooLarge();
+// The same text for other bounds.
+QString TooLarge(int maxRows, int maxColumns);
 } // namespace workbook_text
 
 // Each fills `result` and returns the opened workbook when it is readable.

@@ -1,12 +1,15 @@
 #include "grid/workbook_reader.h"
 
+#include "grid/formula.h"
 #include "grid/workbook_backend.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 
 QString workbook_text::Damaged()
 {
@@ -15,7 +18,14 @@ QString workbook_text::Damaged()
 
 QString workbook_text::TooLarge()
 {
-    return QStringLiteral("시트가 너무 커서 열 수 없습니다. (최대 1,048,576행 × 16,384열)");
+    return TooLarge(workbook_limits::kMaxRows, workbook_limits::kMaxColumns);
+}
+
+QString workbook_text::TooLarge(int maxRows, int maxColumns)
+{
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("시트가 너무 커서 열 수 없습니다. (최대 %1행 × %2열)")
+        .arg(grouped.toString(maxRows), grouped.toString(maxColumns));
 }
 
 namespace {
@@ -120,7 +130,22 @@ bool WorkbookReader::loadSheet(int index, SheetCells* cells)
         error_ = QStringLiteral("시트가 없습니다.");
         return false;
     }
-    return backend_->loadSheet(index, *cells, &error_);
+    cells->setBounds(maxRows_, maxColumns_);
+    if (!backend_->loadSheet(index, *cells, &error_)) return false;
+    int row = 0, column = 0;
+    if (cells->pastBounds(&row, &column)) {
+        cells->clear();
+        error_ = workbook_text::TooLarge(maxRows_, maxColumns_)
+                 + QStringLiteral(" %1%2 칸에 자료가 있습니다.").arg(ColumnLetters(column)).arg(row);
+        return false;
+    }
+    return true;
+}
+
+void WorkbookReader::setBounds(int maxRows, int maxColumns)
+{
+    maxRows_ = std::clamp(maxRows, 1, workbook_limits::kMaxRows);
+    maxColumns_ = std::clamp(maxColumns, 1, workbook_limits::kMaxColumns);
 }
 
 bool WorkbookReader::loadSheet(const QString& name, SheetCells* cells)

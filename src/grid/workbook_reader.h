@@ -24,7 +24,7 @@ struct ProbeResult {
 
 class WorkbookBackend;
 
-// Reads the sheets of a .xls (BIFF, through FreeXL) or .xlsx (Office Open
+// Reads the sheets of a .xls (BIFF5/7 or BIFF8) or .xlsx (Office Open
 // XML) workbook as text. The format is told by the file's first bytes, not
 // by its name. A sheet's texts are what a clerk sees in the spreadsheet
 // program, apart from number formats: numbers keep their full value ("3",
@@ -70,10 +70,19 @@ public:
     bool loadSheet(const QString& name, SheetCells* cells);
     QString errorMessage() const { return error_; }
 
+    // Refuses to load a sheet holding a non-empty cell past these bounds,
+    // with the "too large" message naming the bounds and that cell. The
+    // check costs nothing per cell past them: a sheet is refused as fast
+    // as its file is read, and in no more memory than the cells within.
+    // By default the spreadsheet program's own grid; kept by open().
+    void setBounds(int maxRows, int maxColumns);
+
 private:
     std::unique_ptr<WorkbookBackend> backend_;
     WorkbookFormat format_ = WorkbookFormat::Unknown;
     QString path_;
     QStringList names_;
     QString error_;
+    int maxRows_ = sheet_grid::kMaxRows;
+    int maxColumns_ = sheet_grid::kMaxColumns;
 };

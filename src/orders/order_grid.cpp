@@ -4,17 +4,22 @@
 
 #include <QRegularExpression>
 
-OrderGrid::OrderGrid(QStringList headers, std::vector<QStringList> rows)
-    : headers_(std::move(headers)), rows_(std::move(rows))
+OrderGrid::OrderGrid(SheetCells sheet) : cells_(std::move(sheet))
 {
-    columns_ = int(headers_.size());
-    for (const QStringList& r : rows_) columns_ = std::max(columns_, int(r.size()));
+    rows_ = std::max(0, cells_.lastRow() - 1);
+    columns_ = cells_.lastColumn();
 }
 
-QString OrderGrid::cell(int row, int column) const
+OrderGrid::OrderGrid(const QStringList& headers, const std::vector<QStringList>& rows)
 {
-    if (row < 1 || row > int(rows_.size())) return {};
-    return rows_[size_t(row - 1)].value(column - 1);
+    rows_ = int(rows.size());
+    columns_ = int(headers.size());
+    for (int c = 0; c < int(headers.size()); ++c) cells_.setText(1, c + 1, headers[c]);
+    for (int r = 0; r < rows_; ++r) {
+        const QStringList& row = rows[size_t(r)];
+        columns_ = std::max(columns_, int(row.size()));
+        for (int c = 0; c < int(row.size()); ++c) cells_.setText(r + 2, c + 1, row[c]);
+    }
 }
 
 double SheetNumber(const QString& text)

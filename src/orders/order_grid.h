@@ -1,24 +1,40 @@
 #pragma once
+#include "grid/sheet_cells.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+// The bounds of an order sheet, named once for the import and for
+// `tamarack-cli sheet`: one row per product and one column per day of the
+// month, well past any month of orders. A sheet holding data past them is
+// refused when it is loaded (WorkbookReader::setBounds), quickly and in
+// little memory, whatever cell references the file carries.
+namespace order_sheet {
+inline constexpr int kMaxRows = 20000;
+inline constexpr int kMaxColumns = 200;
+} // namespace order_sheet
+
 // An order sheet as the import works on it: the sheet's first row as column
 // headers, then one product row per grid row. Rows and columns count from 1,
 // so grid row 1 is the first product row (sheet row 2), as the clerk sees
-// it in the window and in every log line.
+// it in the window and in every log line. The grid holds the sheet's cells
+// as read (SheetCells: 8 bytes a cell up to the last one of each row), not
+// a table of strings, and is as large as the data it holds.
 class OrderGrid {
 public:
     OrderGrid() = default;
-    OrderGrid(QStringList headers, std::vector<QStringList> rows);
-    int rowCount() const { return int(rows_.size()); }
+    // Row 1 of the sheet becomes the headers.
+    explicit OrderGrid(SheetCells sheet);
+    OrderGrid(const QStringList& headers, const std::vector<QStringList>& rows);
+    int rowCount() const { return rows_; }
     int columnCount() const { return columns_; }
-    QString header(int column) const { return headers_.value(column - 1); }
-    QString cell(int row, int column) const;
-    const QStringList& headers() const { return headers_; }
+    QString header(int column) const { return cells_.text(1, column); }
+    QString cell(int row, int column) const { return row < 1 || row > rows_ ? QString() : cells_.text(row + 1, column); }
+
 private:
-    QStringList headers_;
-    std::vector<QStringList> rows_;
+    SheetCells cells_;
+    int rows_ = 0;
     int columns_ = 0;
 };
 

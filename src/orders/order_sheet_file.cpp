@@ -34,6 +34,7 @@ bool OrderSheetFile::open(const QString& path)
         InfoMsg(probe.message.isEmpty() ? kCannotOpenMessage : kCannotOpenMessage + QLatin1Char('\n') + probe.message);
         return false;
     }
+    reader_.setBounds(order_sheet::kMaxRows, order_sheet::kMaxColumns);
     const ProbeResult opened = reader_.open(path, ProgramFolder() + QStringLiteral("/ILOGFILE.TXT"));
     if (!opened.readable() || reader_.sheetNames().isEmpty()) {
         reader_.close();
@@ -43,27 +44,17 @@ bool OrderSheetFile::open(const QString& path)
     return true;
 }
 
-OrderGrid OrderSheetFile::gridFromCells(const SheetCells& cells)
-{
-    const int columns = cells.lastColumn();
-    QStringList headers;
-    headers.reserve(columns);
-    for (int c = 1; c <= columns; ++c) headers << cells.text(1, c);
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(std::max(0, cells.lastRow() - 1)));
-    for (int r = 2; r <= cells.lastRow(); ++r) rows.push_back(cells.rowTexts(r));
-    return OrderGrid(std::move(headers), std::move(rows));
-}
-
 bool OrderSheetFile::loadSheet(int index, OrderGrid* grid)
 {
     *grid = OrderGrid();
     if (!reader_.isOpen()) return false;
     SheetCells cells;
     if (!reader_.loadSheet(index, &cells)) {
-        InfoMsg(kLoadFailedMessage);
+        // The reader's reason (damaged, too large) follows the usual words.
+        const QString why = reader_.errorMessage();
+        InfoMsg(why.isEmpty() ? kLoadFailedMessage : kLoadFailedMessage + QLatin1Char('\n') + why);
         return false;
     }
-    *grid = gridFromCells(cells);
+    *grid = OrderGrid(std::move(cells));
     return true;
 }

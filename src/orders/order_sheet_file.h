@@ -26,7 +26,6 @@ public:
     static const QString kLoadFailedMessage;
     // A sheet name with "우수" in it is the good grade.
     static bool isGoodGradeSheet(const QString& sheetName);
-    static OrderGrid gridFromCells(const SheetCells& cells);
 
 private:
     WorkbookReader reader_;

@@ -31,6 +31,24 @@ compound file's mini stream (spreadsheet programs pad theirs past that).
 
 protected.xls is order_sheet.xls with a FILEPASS record (the mark of a
 password-protected binary workbook) in the place of its WRITEACCESS record.
+
+biff5_cp949.xls is a BIFF5 workbook (stream "Book"), written record by
+record: 8-bit texts in code page 949, the 1904 date system, a custom date
+format, a chart sheet between its two worksheets, a chart embedded in a
+sheet, and every kind of cell record (LABEL, RSTRING, NUMBER, RK, MULRK,
+FORMULA with each kind of result and its STRING, BOOLERR, BLANK, MULBLANK).
+
+biff8_continue.xls is a BIFF8 workbook whose shared string table runs over
+CONTINUE records: a string cut in its characters (8-bit before the cut,
+16-bit after, as the flag byte after the cut says), rich-text runs and
+phonetic data cut as well, and a formula's text result in a STRING record
+cut by a CONTINUE.
+
+Not written here but kept as they were reported: damaged-order-sheet.xls
+(order_sheet.xls with a record length changed, so that the records of its
+second sheet no longer line up; it crashed the old reader) and
+last-cell-reference.xlsx (the example order sheet with one cell moved to
+XFD1048576).
 """
 import datetime
 import html
@@ -258,6 +276,96 @@ def write_protected_xls(source, path):
         f.write(data)
 
 
+def record(rid, data=b""):
+    return struct.pack("<HH", rid, len(data)) + data
+
+
+def biff5_text(text, length="<H"):
+    raw = text.encode("cp949")
+    return struct.pack(length, len(raw)) + raw
+
+
+def cell(row, col, xf=0):
+    return struct.pack("<HHH", row, col, xf)
+
+
+def formula(row, col, result, xf=0):
+    return record(0x0006, cell(row, col, xf) + result + struct.pack("<HI", 0, 0) + b"\x02\x00\x1e\x01\x00")
+
+
+def special(kind, value=0):
+    return struct.pack("<BBBBHH", kind, 0, value, 0, 0, 0xFFFF)
+
+
+def workbook_stream(globals_records, sheets, bof, sheet_bof):
+    """The workbook stream: BOF, the globals with one BOUNDSHEET per sheet
+    (its offset filled in), EOF, then each sheet's records."""
+    def boundsheets(offsets):
+        return b"".join(record(0x0085, struct.pack("<IBB", off, 0, kind) + name) for off, (name, kind, _) in zip(offsets, sheets))
+    head = record(0x0809, bof) + globals_records
+    start = len(head) + len(boundsheets([0] * len(sheets))) + 4
+    offsets, body = [], b""
+    for name, kind, records in sheets:
+        offsets.append(start + len(body))
+        body += record(0x0809, sheet_bof(kind)) + records + record(0x000A)
+    return head + boundsheets(offsets) + record(0x000A) + body
+
+
+def write_biff5_cp949(path):
+    xfs = b"".join(record(0x00E0, struct.pack("<HH", 0, fmt) + b"\0" * 12) for fmt in (0, 164, 14, 22, 45))
+    globals_records = (record(0x0042, struct.pack("<H", 949)) + record(0x0022, struct.pack("<H", 1))
+                       + record(0x041E, struct.pack("<H", 164) + biff5_text('yyyy"년" m"월" d"일"', "<B")) + xfs)
+    rk_int = lambda n: struct.pack("<I", ((n << 2) | 2) & 0xFFFFFFFF)
+    first = (record(0x0204, cell(0, 0) + biff5_text("배추"))
+             + record(0x00D6, cell(0, 1) + biff5_text("양파(국산)") + b"\x01\x00\x00")
+             + record(0x0203, cell(0, 2) + struct.pack("<d", 12000.5))
+             + record(0x027E, cell(1, 0, 1) + rk_int(44575))
+             + record(0x027E, cell(1, 1) + struct.pack("<I", (1234 << 2) | 3))
+             + record(0x00BD, struct.pack("<HH", 1, 2) + struct.pack("<H", 0) + rk_int(5)
+                      + struct.pack("<H", 0) + rk_int(-6) + struct.pack("<H", 3))
+             + formula(2, 0, struct.pack("<d", 3.5))
+             + formula(2, 1, special(0)) + record(0x0207, biff5_text("합계"))
+             + formula(2, 2, special(1, 1)) + formula(2, 3, special(2, 0x07)) + formula(2, 4, special(3))
+             + record(0x0205, cell(3, 0) + b"\x00\x00") + record(0x0205, cell(3, 1) + b"\x2a\x01")
+             + record(0x0201, cell(3, 2)) + record(0x00BE, struct.pack("<HHHHH", 3, 3, 0, 0, 4))
+             # A chart embedded in the sheet: its records are not the sheet's.
+             + record(0x0809, struct.pack("<HHHH", 0x0500, 0x0020, 0, 0))
+             + record(0x0204, cell(9, 9) + biff5_text("차트값")) + record(0x000A)
+             + record(0x0204, cell(4, 0) + biff5_text("끝")))
+    second = (record(0x0203, cell(0, 0, 3) + struct.pack("<d", 1.5))
+              + record(0x0203, cell(0, 1, 4) + struct.pack("<d", 0.75))
+              + record(0x0203, cell(0, 2, 2) + struct.pack("<d", 0)))
+    sheets = [(biff5_text("주문", "<B"), 0, first), (biff5_text("차트", "<B"), 2, b""), (biff5_text("둘째", "<B"), 0, second)]
+    stream = workbook_stream(globals_records, sheets, struct.pack("<HHHH", 0x0500, 0x0005, 0, 0),
+                             lambda kind: struct.pack("<HHHH", 0x0500, 0x0020 if kind == 2 else 0x0010, 0, 0))
+    write_compound_file(path, [("Book", stream)])
+
+
+def write_biff8_continue(path):
+    wide = lambda t: t.encode("utf-16-le")
+    # The table: (1) rich, 16-bit; (2) 8-bit, cut in its characters and
+    # going on 16-bit; (3) phonetic data cut; (4) rich runs cut; (5) plain.
+    s1 = struct.pack("<HBH", 2, 0x09, 2) + wide("배추") + b"\0" * 8
+    s2_head = struct.pack("<HB", 6, 0x00) + b"ABC"
+    s2_tail = b"\x01" + wide("가나다")
+    s3 = struct.pack("<HBI", 2, 0x05, 10) + wide("대파") + b"\x01\x00" + b"\0" * 8
+    s4 = struct.pack("<HBH", 1, 0x08, 3) + b"Z" + b"\0" * 12
+    s5 = struct.pack("<HB", 1, 0x01) + wide("끝")
+    sst = record(0x00FC, struct.pack("<II", 5, 5) + s1 + s2_head)
+    sst += record(0x003C, s2_tail + s3[:12])            # phonetic data cut after its first byte
+    sst += record(0x003C, s3[12:] + s4[:9])             # rich runs of s4 cut
+    sst += record(0x003C, s4[9:] + s5)
+    globals_records = record(0x0042, struct.pack("<H", 1200)) + record(0x00E0, b"\0" * 20) + sst
+    string_result = record(0x0207, struct.pack("<HB", 3, 0) + b"to") + record(0x003C, b"\x01" + wide("탈"))
+    sheet = (b"".join(record(0x00FD, cell(0, c) + struct.pack("<I", c)) for c in range(5))
+             + formula(1, 0, special(0)) + string_result
+             + record(0x00E5, struct.pack("<HHHHH", 1, 2, 3, 0, 1)) + record(0x00FD, cell(3, 1) + struct.pack("<I", 4)))
+    name = struct.pack("<BB", 2, 1) + wide("연속")
+    stream = workbook_stream(globals_records, [(name, 0, sheet)], struct.pack("<HHII", 0x0600, 0x0005, 0, 0) + b"\0" * 4,
+                             lambda kind: struct.pack("<HHII", 0x0600, 0x0010, 0, 0) + b"\0" * 4)
+    write_compound_file(path, [("Workbook", stream)])
+
+
 def main():
     xls = os.path.join(HERE, "order_sheet.xls")
     write_xls(xls)
@@ -269,6 +377,8 @@ def main():
                         [("WordDocument", b"\xEC\xA5" + b"\0" * 300)])
     write_protected_xls(xls, os.path.join(HERE, "protected.xls"))
     write_small_stream_xls(os.path.join(HERE, "small_stream.xls"))
+    write_biff5_cp949(os.path.join(HERE, "biff5_cp949.xls"))
+    write_biff8_continue(os.path.join(HERE, "biff8_continue.xls"))
 
 
 if __name__ == "__main__":

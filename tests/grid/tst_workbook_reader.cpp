@@ -201,6 +201,69 @@ private Q_SLOTS:
         QCOMPARE(cells.lastRow(), 3);
     }
 
+    // BIFF5: 8-bit texts in the workbook's code page (949), the 1904 date
+    // system, a custom Korean date format, chart sheets left out of the list,
+    // a chart embedded in a sheet ignored, and every kind of cell record.
+    void xlsBiff5()
+    {
+        WorkbookReader reader;
+        const ProbeResult r = reader.open(fixture(QStringLiteral("biff5_cp949.xls")));
+        QVERIFY2(r.readable(), qPrintable(r.message));
+        QCOMPARE(reader.sheetNames(), QStringList({QStringLiteral("주문"), QStringLiteral("둘째")}));
+        SheetCells cells;
+        QVERIFY2(reader.loadSheet(0, &cells), qPrintable(reader.errorMessage()));
+        compareCells(cells, {"A1=배추", "B1=양파(국산)", "C1=12000.5", "A2=2026-01-15", "B2=12.34", "C2=5", "D2=-6",
+                             "A3=3.5", "B3=합계", "C3=TRUE", "D3=#DIV/0!", "E3=", "A4=FALSE", "B4=#N/A", "C4=",
+                             "A5=끝", "J10="});
+        QCOMPARE(cells.lastRow(), 5);
+        QCOMPARE(cells.lastColumn(), 4);
+        QVERIFY(reader.loadSheet(1, &cells));
+        compareCells(cells, {"A1=1904-01-02 12:00:00", "B1=18:00:00", "C1=1904-01-01"});
+    }
+
+    // BIFF8's shared string table over CONTINUE records: a string cut in its
+    // characters goes on in the width the new flag byte gives, rich-text
+    // runs and phonetic data cut by a CONTINUE are skipped whole, and a
+    // formula's text result is read across its CONTINUE as well.
+    void xlsSharedStringsOverContinue()
+    {
+        WorkbookReader reader;
+        QVERIFY(reader.open(fixture(QStringLiteral("biff8_continue.xls"))).readable());
+        QCOMPARE(reader.sheetNames(), QStringList{QStringLiteral("연속")});
+        SheetCells cells;
+        QVERIFY2(reader.loadSheet(0, &cells), qPrintable(reader.errorMessage()));
+        compareCells(cells, {"A1=배추", "B1=ABC가나다", "C1=대파", "D1=Z", "E1=끝", "A2=to탈", "B4="});
+        QCOMPARE(cells.lastRow(), 2);
+    }
+
+    // Bounds set on the reader refuse a sheet with data past them, from the
+    // cells the file holds: the order sheet with one reference moved to
+    // XFD1048576 is refused at once, not built up to that cell.
+    void boundsRefuseFarData()
+    {
+        WorkbookReader reader;
+        reader.setBounds(20000, 200);
+        QVERIFY(reader.open(fixture(QStringLiteral("last-cell-reference.xlsx"))).readable());
+        QElapsedTimer t;
+        t.start();
+        SheetCells cells;
+        QVERIFY(!reader.loadSheet(0, &cells));
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(reader.errorMessage(),
+                 QStringLiteral("시트가 너무 커서 열 수 없습니다. (최대 20,000행 × 200열) XFD1048576 칸에 자료가 있습니다."));
+        QVERIFY(cells.isEmpty());
+        QVERIFY(reader.loadSheet(1, &cells));
+
+        // The same in a .xls: "끝" lies in L10.
+        reader.setBounds(9, 12);
+        QVERIFY(reader.open(fixture(QStringLiteral("order_sheet.xls"))).readable());
+        QVERIFY(!reader.loadSheet(0, &cells));
+        QVERIFY2(reader.errorMessage().endsWith(QStringLiteral("L10 칸에 자료가 있습니다.")), qPrintable(reader.errorMessage()));
+        reader.setBounds(10, 12);
+        QVERIFY(reader.loadSheet(0, &cells));
+        QCOMPARE(cells.text(10, 12), QStringLiteral("끝"));
+    }
+
     void probeOutcomes_data()
     {
         QTest::addColumn<QString>("file");
@@ -246,6 +309,10 @@ private Q_SLOTS:
                                         << QStringLiteral("암호");
         QTest::newRow("password xls") << fixture(QStringLiteral("protected.xls")) << WorkbookProbe::CannotOpen
                                       << QStringLiteral("암호");
+        // A record length changed in the second sheet: its records no longer
+        // line up (the old reader crashed on it).
+        QTest::newRow("damaged xls") << fixture(QStringLiteral("damaged-order-sheet.xls")) << WorkbookProbe::CannotOpen
+                                     << QStringLiteral("파일이 손상되었거나 끝까지 저장되지 않았습니다.");
         QTest::newRow("sheet part missing") << path(QStringLiteral("missing_sheet.xlsx")) << WorkbookProbe::CannotOpen
                                             << QStringLiteral("손상");
         QTest::newRow("zip bomb") << path(QStringLiteral("bomb.xlsx")) << WorkbookProbe::CannotOpen
@@ -297,7 +364,7 @@ private Q_SLOTS:
             QVERIFY(!r.message.isEmpty());
             return;
         }
-        // FreeXL may accept an .xls whose cut fell in unused sectors.
+        // An .xls whose cut fell in unused sectors may still read.
         for (int i = 0; i < reader.sheetNames().size(); ++i) {
             SheetCells cells;
             if (!reader.loadSheet(i, &cells)) QVERIFY(!reader.errorMessage().isEmpty());
@@ -395,7 +462,7 @@ private Q_SLOTS:
             << QStringLiteral("손상");
         QTest::newRow("row past the grid")
             << worksheet("<sheetData><row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row></sheetData>")
-            << QStringLiteral("너무 커서");
+            << QStringLiteral("시트가 너무 커서 열 수 없습니다. (최대 1,048,576행 × 16,384열)");
         QTest::newRow("column past the grid")
             << worksheet("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>") << QStringLiteral("너무 커서");
         QTest::newRow("malformed cell reference")

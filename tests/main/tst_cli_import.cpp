@@ -126,6 +126,12 @@ private Q_SLOTS:
                                         << "엑셀파일이 아니거나, 지원되지 않는 버전입니다.";
         QTest::addRow("text file") << QStringList{} << QStringLiteral(TAMARACK_TEST_DATA "/../../README.md") << 1
                                    << "엑셀파일이 아니거나, 지원되지 않는 버전입니다.";
+        QTest::addRow("damaged xls") << QStringList{} << QStringLiteral(TAMARACK_TEST_DATA "/damaged-order-sheet.xls") << 1
+                                     << "파일이 손상되었거나";
+        // One cell moved to XFD1048576: refused from the cells, not built as a table that large.
+        QTest::addRow("data past an order sheet's bounds")
+            << QStringList{} << QStringLiteral(TAMARACK_TEST_DATA "/last-cell-reference.xlsx") << 1
+            << "시트가 너무 커서 열 수 없습니다. (최대 20,000행 × 200열) XFD1048576 칸에 자료가 있습니다.";
     }
     void badInput()
     {

@@ -50,6 +50,32 @@ private Q_SLOTS:
         QCOMPARE(r.out, QString());
     }
 
+    // A damaged .xls (records that no longer line up) is refused with the
+    // reader's message; it once crashed the old reader.
+    void damagedXls()
+    {
+        const CliResult r = RunCli(home.path(), {"sheet", fixture(QStringLiteral("damaged-order-sheet.xls"))});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("파일이 손상되었거나 끝까지 저장되지 않았습니다.")), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+    }
+
+    // The example order sheet with one cell reference moved to XFD1048576:
+    // refused at once from the cells the file holds, never printed as a
+    // table up to that reference.
+    void farCellReference()
+    {
+        QElapsedTimer t;
+        t.start();
+        const CliResult r = RunCli(home.path(), {"sheet", fixture(QStringLiteral("last-cell-reference.xlsx"))});
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("(최대 20,000행 × 200열) XFD1048576 칸에 자료가 있습니다.")), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        // Its second sheet holds nothing far and prints.
+        QCOMPARE(RunCli(home.path(), {"sheet", fixture(QStringLiteral("last-cell-reference.xlsx")), "--sheet", "2"}).exitCode, 0);
+    }
+
     void failuresAndUsage()
     {
         CliResult r = RunCli(home.path(), {"sheet", fixture(QStringLiteral("encrypted.xlsx"))});

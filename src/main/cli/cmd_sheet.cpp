@@ -1,6 +1,7 @@
 #include "main/cli/commands.h"
 
 #include "grid/workbook_reader.h"
+#include "orders/order_grid.h"
 
 namespace {
 // A cell on one line of tab-separated output.
@@ -20,7 +21,10 @@ int CmdSheet(const CliArgs& args)
         return Usage(QStringLiteral("sheet: FILE [--list | --sheet NAME] expected"));
     const QString file = args.positional().first();
 
+    // Order sheets are what this prints: a sheet holding data past their
+    // bounds is refused, however far its cell references reach.
     WorkbookReader reader;
+    reader.setBounds(order_sheet::kMaxRows, order_sheet::kMaxColumns);
     const ProbeResult probe = reader.open(file);
     if (!probe.readable()) {
         Err() << "tamarack-cli: " << file << ": " << probe.message << "\n";
@@ -54,7 +58,8 @@ int CmdSheet(const CliArgs& args)
         return Exit::Failed;
     }
     // Row 1 is the order sheet's header row: the sheet is printed whole,
-    // every line as wide as the widest row.
+    // every line as wide as the widest row, up to the last cell holding data
+    // (trailing empty rows and columns are not printed).
     for (int r = 1; r <= cells.lastRow(); ++r) {
         QString line;
         for (int c = 1; c <= cells.lastColumn(); ++c) {

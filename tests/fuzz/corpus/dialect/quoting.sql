@@ -1,0 +1,1 @@
+SELECT `note`, [compname], LEFT(code, 2), RIGHT(code,1) FROM customer WHERE compname = 'SELECT TOP 5 x' AND ocode = @@Identity

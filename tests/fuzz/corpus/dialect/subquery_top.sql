@@ -1,0 +1,1 @@
+SELECT COUNT(*) FROM customer WHERE code IN (SELECT TOP 2 code FROM customer ORDER BY code)

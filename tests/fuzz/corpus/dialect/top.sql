@@ -1,0 +1,1 @@
+SELECT TOP 2 code FROM customer ORDER BY code DESC

@@ -1,0 +1,1 @@
+SELECT TOP 1 code FROM customer UNION ALL SELECT TOP 2 code FROM customer WHERE code = 'C5' ORDER BY code

@@ -1,0 +1,1 @@
+INSERT INTO delcar (ocode, carno) VALUES (1, '12가3456'); SELECT [unterminated 'quote
