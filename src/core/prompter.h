@@ -85,7 +85,15 @@ public:
 
     const QList<Prompt>& prompts() const { return prompts_; }
     QStringList texts() const;
-    void clear() { prompts_.clear(); answers_.clear(); }
+    // Forgets what was asked and every queued answer, file, colour and text.
+    void clear()
+    {
+        prompts_.clear();
+        answers_.clear();
+        files_.clear();
+        colors_.clear();
+        texts_.clear();
+    }
 private:
     QList<Prompt> prompts_;
     QList<Answer> answers_;
