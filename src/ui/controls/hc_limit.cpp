@@ -7,6 +7,7 @@
 #include "ui/controls/form_helpers.h"
 
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QSpinBox>
@@ -66,7 +67,18 @@ QString HCLimit::GetSQLTop() const
 
 QString HCLimit::windowName() const
 {
-    return windowName_.isEmpty() ? FormName(window()) : windowName_;
+    if (!windowName_.isEmpty()) return windowName_;
+    const QWidget* form = this;
+    while (form->parentWidget() && !form->isWindow() && !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        form = form->parentWidget();
+    return FormName(form);
+}
+
+void HCLimit::setWindowName(const QString& name)
+{
+    windowName_ = name;
+    loaded_ = true;
+    loadRemembered();
 }
 
 void HCLimit::showEvent(QShowEvent* event)

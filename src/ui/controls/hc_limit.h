@@ -21,11 +21,14 @@ public:
     // Always "": the cap is written at the head of the statement only.
     QString GetSQL() const { return {}; }
 
-    // The window the tick is remembered for; by default the name of the
-    // window holding the control (see FormName), taken when it is first
-    // shown.
+    // The window the tick is remembered for: the form holding the control
+    // (the nearest ancestor that is a window of its own or a child window
+    // of the main frame), or the name given. A form hosted in the main
+    // frame keeps its own tick, never the main window's.
     QString windowName() const;
-    void setWindowName(const QString& name) { windowName_ = name; }
+    // Names the window and reads its remembered tick at once, so that a
+    // search run before the window shows already uses it.
+    void setWindowName(const QString& name);
     QCheckBox* checkBox() const { return check_; }
     QSpinBox* numberBox() const { return number_; }
 

@@ -239,3 +239,18 @@ void RunSpreadPopupCommand(QWidget* window, SheetView* grid, int command, const 
         InfoMsg(QStringLiteral("초기화를 완료하였습니다.\n\n현재창을 닫고 다시 열어 주셔야 초기화된 형태가 제대로 보여집니다."));
     }
 }
+
+void MergeEqualCells(SheetView* grid, int col, int withinCol)
+{
+    Sheet* sheet = grid->sheet();
+    const int rows = sheet->maxRows();
+    for (int r = 1; r <= rows;) {
+        int end = r;
+        const QString text = sheet->text(col, r);
+        while (end < rows && sheet->text(col, end + 1) == text
+               && (withinCol == 0 || sheet->text(withinCol, end + 1) == sheet->text(withinCol, r)))
+            ++end;
+        if (end > r && !text.isEmpty()) sheet->addSpan(col, r, 1, end - r + 1);
+        r = end + 1;
+    }
+}
