@@ -12,9 +12,9 @@ QString ListQuery::sql() const
     return out + tail;
 }
 
-ListColumn FieldColumn(const QString& header, const QString& field, bool shown)
+ListColumn FieldColumn(const QString& header, const QString& field, bool shown, double width)
 {
-    return {header, shown, [field](const RowSet& rs) { return rs.text(field); }};
+    return {header, shown, [field](const RowSet& rs) { return rs.text(field); }, width};
 }
 
 void AddSearchFields(SearchFieldList& list, const std::vector<ListSearchField>& fields)

@@ -29,9 +29,10 @@ struct ListColumn {
     QString header;
     bool shown = true;
     std::function<QString(const RowSet&)> text;
+    double width = -1;   // in characters; < 0 the grid's default
 };
 // A column holding one field of the query as it is.
-ListColumn FieldColumn(const QString& header, const QString& field, bool shown = true);
+ListColumn FieldColumn(const QString& header, const QString& field, bool shown = true, double width = -1);
 
 // A searchable field of a list window and whether it is ticked by default.
 struct ListSearchField {

@@ -2,12 +2,14 @@
 // start-up questions, the login window, then the main window until the
 // clerk ends the program.
 //
-//   tamarack [--screenshot FILE] [--main-screenshot FILE]
+//   tamarack [--screenshot FILE] [--main-screenshot FILE] [--open NAME ...]
 //
 // The screenshot options are for looking at the windows under Xvfb: the
 // first saves the login window once shown and ends; the second presses the
 // login button once with what the window shows (the same as Enter, so a
-// user with a password is not let in) and saves the main window.
+// user with a password is not let in) and saves the main window. --open
+// opens master windows by their form names (FrmCust_sel, ...) as child
+// windows of the main window after the login.
 
 #include "core/prompter.h"
 #include "db/database.h"
@@ -20,6 +22,8 @@
 #include "ui/app/guarded_application.h"
 #include "ui/app/gui_prompter.h"
 #include "ui/app/single_instance.h"
+#include "ui/controls/uc_find_box.h"
+#include "ui/masters/find_windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,6 +31,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 bool saveShot(QWidget* window, const QString& file)
@@ -56,8 +61,11 @@ int main(int argc, char** argv)
     QCommandLineOption mainShot(QStringLiteral("main-screenshot"),
                                 QStringLiteral("Log in with what the login window shows, save the main window, end."),
                                 QStringLiteral("FILE"));
+    QCommandLineOption open(QStringLiteral("open"), QStringLiteral("Open a master window by its form name after the login."),
+                            QStringLiteral("NAME"));
     parser.addOption(loginShot);
     parser.addOption(mainShot);
+    parser.addOption(open);
     parser.process(app);
 
     GuiPrompter prompter;
@@ -75,6 +83,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (init.created) OfferDemoData();
+    RegisterFindWindows();
 
     // The login closing must not end the event loop the main window needs.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -108,6 +117,11 @@ int main(int argc, char** argv)
         // screen's working area is the same size.
         if (QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
         main.showMaximized();
+        ucFindBox::setFindAnchor(main.toolBar());
+        for (const QString& name : parser.values(open)) {
+            if (QWidget* window = CreateMasterWindow(name)) main.addChildWindow(window);
+            else qWarning("no window named %s (%s)", qPrintable(name), qPrintable(MasterWindowNames().join(u' ')));
+        }
         if (parser.isSet(mainShot)) {
             QTimer::singleShot(600, &main, [&] {
                 app.exit(saveShot(&main, parser.value(mainShot)) && !shotFailed ? 0 : 1);

@@ -20,16 +20,17 @@ const std::vector<ListColumn>& Columns()
 {
     static const std::vector<ListColumn> columns = {
         FieldColumn(QStringLiteral("GCODE"), QStringLiteral("gcode"), false),
-        FieldColumn(QStringLiteral("그룹"), QStringLiteral("gname")),
-        FieldColumn(QStringLiteral("코드"), QStringLiteral("code")),
-        FieldColumn(QStringLiteral("상호명"), QStringLiteral("compname"), false),
-        FieldColumn(QStringLiteral("약칭"), QStringLiteral("compalias")),
-        FieldColumn(QStringLiteral("성명"), QStringLiteral("ceoname")),
-        FieldColumn(QStringLiteral("담당자"), QStringLiteral("rname")),
-        FieldColumn(QStringLiteral("전화번호"), QStringLiteral("telno1")),
+        FieldColumn(QStringLiteral("그룹"), QStringLiteral("gname"), true, 10),
+        FieldColumn(QStringLiteral("코드"), QStringLiteral("code"), true, 8),
+        FieldColumn(QStringLiteral("상호명"), QStringLiteral("compname"), false, 18),
+        FieldColumn(QStringLiteral("약칭"), QStringLiteral("compalias"), true, 18),
+        FieldColumn(QStringLiteral("성명"), QStringLiteral("ceoname"), true, 8),
+        FieldColumn(QStringLiteral("담당자"), QStringLiteral("rname"), true, 8),
+        FieldColumn(QStringLiteral("전화번호"), QStringLiteral("telno1"), true, 13),
         {QStringLiteral("주소"), true,
-         [](const RowSet& rs) { return rs.text(QStringLiteral("addr1")) + QLatin1Char(' ') + rs.text(QStringLiteral("addr2")); }},
-        FieldColumn(QStringLiteral("메모"), QStringLiteral("bigo")),
+         [](const RowSet& rs) { return rs.text(QStringLiteral("addr1")) + QLatin1Char(' ') + rs.text(QStringLiteral("addr2")); },
+         34},
+        FieldColumn(QStringLiteral("메모"), QStringLiteral("bigo"), true, 16),
     };
     return columns;
 }

@@ -23,26 +23,27 @@ const std::vector<ListColumn>& Columns()
             col.shown = false;
             col.text = [](const RowSet&) { return QString(); };
         }
-        auto set = [&](int col, const QString& header, const QString& field, bool shown = true) {
-            c[size_t(col - 1)] = FieldColumn(header, field, shown);
+        auto set = [&](int col, const QString& header, const QString& field, bool shown = true, double width = -1) {
+            c[size_t(col - 1)] = FieldColumn(header, field, shown, width);
         };
-        set(kColCode, QStringLiteral("코드"), QStringLiteral("code"));
-        set(kColCode2, QStringLiteral("관리코드"), QStringLiteral("code2"), false);
-        set(kColBarcode, QStringLiteral("바코드"), QStringLiteral("bcode"), false);
-        set(kColName, QStringLiteral("상품명"), QStringLiteral("pname"));
-        set(kColSpec, QStringLiteral("규격"), QStringLiteral("norm"));
-        set(kColUnit, QStringLiteral("단위"), QStringLiteral("unit"));
-        c[kColColor - 1] = {QStringLiteral("색상"), true, [](const RowSet&) { return QStringLiteral("■"); }};
+        set(kColCode, QStringLiteral("코드"), QStringLiteral("code"), true, 8);
+        set(kColCode2, QStringLiteral("관리코드"), QStringLiteral("code2"), false, 10);
+        set(kColBarcode, QStringLiteral("바코드"), QStringLiteral("bcode"), false, 14);
+        set(kColName, QStringLiteral("상품명"), QStringLiteral("pname"), true, 20);
+        set(kColSpec, QStringLiteral("규격"), QStringLiteral("norm"), true, 14);
+        set(kColUnit, QStringLiteral("단위"), QStringLiteral("unit"), true, 6);
+        // The colour's number; the list shows it as a coloured square.
+        c[kColColor - 1] = {QStringLiteral("색상"), true, [](const RowSet& rs) { return rs.text(QStringLiteral("color")); }, 4};
         c[kColTax - 1] = {QStringLiteral("세액"), true, [](const RowSet& rs) {
                               return rs.integer(QStringLiteral("taxmode")) == 0 ? QStringLiteral("면세")
                                                                                 : QStringLiteral("과세");
-                          }};
+                          }, 5};
         c[kColBuyPrice - 1] = {QStringLiteral("매입가"), true,
-                               [](const RowSet& rs) { return PlainNumber(rs.number(QStringLiteral("buyprice"))); }};
+                               [](const RowSet& rs) { return PlainNumber(rs.number(QStringLiteral("buyprice"))); }, 9};
         c[kColSalePrice - 1] = {QStringLiteral("매출가"), true,
-                                [](const RowSet& rs) { return PlainNumber(rs.number(QStringLiteral("saleprice"))); }};
-        set(kColMemo, QStringLiteral("비고"), QStringLiteral("bigo"));
-        set(kColClassName, QStringLiteral("분류명"), QStringLiteral("cname"), false);
+                                [](const RowSet& rs) { return PlainNumber(rs.number(QStringLiteral("saleprice"))); }, 9};
+        set(kColMemo, QStringLiteral("비고"), QStringLiteral("bigo"), true, 14);
+        set(kColClassName, QStringLiteral("분류명"), QStringLiteral("cname"), false, 12);
         for (int i = 0; i < kPictureCount; ++i)
             set(kColPic1 + i, QStringLiteral("pic%1").arg(i + 1), QStringLiteral("pic%1").arg(i + 1), false);
         set(kColSetKind, QStringLiteral("세트구분"), QStringLiteral("bmanage"), false);

@@ -7,16 +7,18 @@ namespace user_store {
 const std::vector<ListColumn>& Columns()
 {
     static const std::vector<ListColumn> columns = {
-        FieldColumn(QStringLiteral("코드"), QStringLiteral("code")),
-        FieldColumn(QStringLiteral("성명"), QStringLiteral("name")),
+        FieldColumn(QStringLiteral("코드"), QStringLiteral("code"), true, 6),
+        FieldColumn(QStringLiteral("성명"), QStringLiteral("name"), true, 10),
         {QStringLiteral("연락처"), true,
          [](const RowSet& rs) {
              const QString tel = rs.text(QStringLiteral("telno"));
              return tel.isEmpty() ? rs.text(QStringLiteral("hpno")) : tel;
-         }},
+         },
+         14},
         {QStringLiteral("주소"), true,
-         [](const RowSet& rs) { return rs.text(QStringLiteral("addr1")) + QLatin1Char(' ') + rs.text(QStringLiteral("addr2")); }},
-        FieldColumn(QStringLiteral("메모"), QStringLiteral("bigo")),
+         [](const RowSet& rs) { return rs.text(QStringLiteral("addr1")) + QLatin1Char(' ') + rs.text(QStringLiteral("addr2")); },
+         30},
+        FieldColumn(QStringLiteral("메모"), QStringLiteral("bigo"), true, 16),
     };
     return columns;
 }

@@ -73,10 +73,23 @@ void LoadDemoData(Database& db)
         CreateCustBaseRows(db, QLatin1String(p.code), 0, 0);
     }
 
-    const char* classes[][2] = {{"01", "농산물"}, {"02", "축산물"}, {"03", "수산물"}, {"04", "가공식품"}};
-    for (const auto& c : classes)
-        db.exec(QStringLiteral("INSERT INTO pclass (code, name, plevel, fullpath) VALUES ('%1', '%2', 0, '%1')")
-                    .arg(QLatin1String(c[0]), QString::fromUtf8(c[1])));
+    // Three levels, as the product list browses them: a large class of two
+    // characters, a middle class of two more, a small class of four more.
+    // A product belongs to a small class.
+    const char* classes[][4] = {{"01", "농산물", "채소·과일", "신선채소"},
+                                {"02", "축산물", "육류", "정육"},
+                                {"03", "수산물", "수산", "생선·해물"},
+                                {"04", "가공식품", "가공·양념", "장류·양념"}};
+    for (const auto& c : classes) {
+        const QString large = QLatin1String(c[0]);
+        const QString levels[3][2] = {{large, QString::fromUtf8(c[1])},
+                                      {large + QStringLiteral("01"), QString::fromUtf8(c[2])},
+                                      {large + QStringLiteral("010001"), QString::fromUtf8(c[3])}};
+        for (int level = 0; level < 3; ++level)
+            db.exec(QStringLiteral("INSERT INTO pclass (code, name, plevel, fullpath) VALUES ('%1', '%2', %3, '%1')")
+                        .arg(levels[level][0], levels[level][1])
+                        .arg(level));
+    }
 
     for (const QString& line : productLines()) {
         const QStringList f = line.split(QLatin1Char('\t'));
@@ -84,7 +97,7 @@ void LoadDemoData(Database& db)
         db.exec(QStringLiteral("INSERT INTO product_m (code, name, norm, unit, taxmode, classcode, ccode, bmanage, "
                                "packqnt, regdate, lastmodify) VALUES ('%1', '%2', '%3', '%4', %5, '%6', '%7', 1, 1, "
                                "'2026-01-02', '2026-01-02 09:00:00')")
-                    .arg(f[0], SqlText(f[1]), SqlText(f[2]), SqlText(f[3]), f[4], f[5], f[6]));
+                    .arg(f[0], SqlText(f[1]), SqlText(f[2]), SqlText(f[3]), f[4], f[5] + QStringLiteral("010001"), f[6]));
         db.exec(QStringLiteral("INSERT INTO product_d (pcode, ocode, buyprice, saleprice, baseprice, safeqnt) "
                                "VALUES ('%1', 1, %2, %3, %3, 5)")
                     .arg(f[0], f[7], f[8]));

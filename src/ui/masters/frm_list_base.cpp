@@ -95,10 +95,21 @@ FrmListBase::FrmListBase(const QString& formName, const QString& caption, FindKi
         if (management_) editActiveRecord();
         else selectActiveRow();
     });
-    resize(900, 560);
+    setPreferredSize(QSize(900, 560));
+}
+
+void FrmListBase::setPreferredSize(const QSize& size)
+{
+    preferredSize_ = size;
+    resize(size);
 }
 
 FrmListBase::~FrmListBase() = default;
+
+QSize FrmListBase::sizeHint() const
+{
+    return preferredSize_;
+}
 
 void FrmListBase::setUp()
 {
@@ -111,6 +122,7 @@ void FrmListBase::setUp()
     for (int c = 0; c < int(cols.size()); ++c) {
         sheet->setHeaderText(c + 1, cols[size_t(c)].header);
         sheet->setColumnHidden(c + 1, !cols[size_t(c)].shown);
+        if (cols[size_t(c)].width > 0) sheet->setColumnWidth(c + 1, cols[size_t(c)].width);
     }
     findFields_ = new FrmFindFldList(this);
     findFields_->setParentName(objectName());

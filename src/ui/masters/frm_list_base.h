@@ -41,6 +41,7 @@ public:
     bool managementMode() const { return management_; }
 
     SheetView* grid() const { return spList_; }
+    QSize sizeHint() const override;
     QLineEdit* searchBox() const { return txtinput_; }
     HCLimit* recordLimit() const { return hclimit_; }
     FrmFindFldList* searchFields() const { return findFields_; }
@@ -55,6 +56,8 @@ protected:
     // Called once by the subclass's constructor, after it added its own
     // controls: columns, search fields, settings and layout.
     void setUp();
+    // The size the window opens with, also as a child of the main frame.
+    void setPreferredSize(const QSize& size);
     // The window's query for the record limit's top clause and the search
     // condition ("" when there is no word or no field is ticked).
     virtual ListQuery buildQuery(const QString& top, const QString& search) const = 0;
@@ -98,6 +101,7 @@ private:
     int activeDataRow() const;
 
     FindKind kind_;
+    QSize preferredSize_;
     QString result_;
     bool management_ = false;
     HCLimit* hclimit_ = nullptr;

@@ -112,8 +112,8 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
     classes->setMaxCols(3);
     classes->setHeaderTexts({QStringLiteral("코드"), QStringLiteral("분류명"), QString()});
     classes->setColumnHidden(kClassColCode, true);
-    classes->setColumnWidth(kClassColPath, 7);
-    classes->setColumnWidth(kClassColName, 16);
+    classes->setColumnWidth(kClassColPath, 9);
+    classes->setColumnWidth(kClassColName, 14);
     spCList_->installEventFilter(this);
 
     // Settings, the forced buy-price hide, then the class lists.
@@ -170,7 +170,7 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
         if (row != previousRow) loadActivePictures();
     });
     loading_ = false;
-    resize(1100, 640);
+    setPreferredSize(QSize(1180, 660));
 }
 
 bool FrmProd_sel::classesByName() const
@@ -315,7 +315,9 @@ void FrmProd_sel::afterFill()
 {
     Sheet* s = grid()->sheet();
     for (int r = 1; r <= s->maxRows(); ++r) {
-        const QColor color = ColorFromStored(qint64(s->number(kColColor, r)));
+        // 0, what a product without a chosen colour holds, shows the plain mark.
+        const qint64 stored = qint64(s->number(kColColor, r));
+        const QColor color = stored > 0 ? ColorFromStored(stored) : QColor();
         s->setText(kColColor, r, QStringLiteral("■"));
         if (color.isValid()) {
             s->setForeColor(kColColor, r, color);

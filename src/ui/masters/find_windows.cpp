@@ -1,0 +1,53 @@
+#include "ui/masters/find_windows.h"
+
+#include "rules/find_register.h"
+#include "ui/masters/frm_cust_sel.h"
+#include "ui/masters/frm_luser_sel.h"
+#include "ui/masters/frm_prod_sel.h"
+
+#include <functional>
+#include <map>
+
+void RegisterFindWindows()
+{
+    FindRegistry& r = FindWindows();
+    r.setPicker(FindKind::Customer, [] { return std::make_unique<FrmCust_sel>(); });
+    r.setPicker(FindKind::Product, [] { return std::make_unique<FrmProd_sel>(); });
+    r.setPicker(FindKind::User, [] { return std::make_unique<FrmLUser_sel>(); });
+}
+
+namespace {
+template <class List>
+QWidget* managedList(const QString& filter = {})
+{
+    auto* list = new List;
+    list->setManagementMode(true);
+    if (filter.isEmpty()) list->FindRecords(QString());
+    else list->FindRecords(QString(), filter);
+    return list;
+}
+
+const std::map<QString, std::function<QWidget*()>>& factories()
+{
+    static const std::map<QString, std::function<QWidget*()>> f = {
+        {QStringLiteral("FrmCust_sel"), [] { return managedList<FrmCust_sel>(QStringLiteral("2")); }},
+        {QStringLiteral("FrmProd_sel"), [] { return managedList<FrmProd_sel>(); }},
+        {QStringLiteral("FrmLUser_sel"), [] { return managedList<FrmLUser_sel>(); }},
+    };
+    return f;
+}
+} // namespace
+
+QWidget* CreateMasterWindow(const QString& formName)
+{
+    const auto& f = factories();
+    const auto it = f.find(formName);
+    return it == f.end() ? nullptr : it->second();
+}
+
+QStringList MasterWindowNames()
+{
+    QStringList names;
+    for (const auto& [name, _] : factories()) names << name;
+    return names;
+}
