@@ -186,6 +186,67 @@ QString rewriteTop(const QString& sql)
     return text;
 }
 
+bool endsOrderKeys(const Token& t)
+{
+    return isPunct(t, ';') || isWord(t, "LIMIT") || isWord(t, "OFFSET") || isWord(t, "UNION") || isWord(t, "FOR")
+           || isWord(t, "FETCH");
+}
+
+// Jet sorts nulls before every value going up and after them going down;
+// PostgreSQL does the opposite. Every key of every ORDER BY gets the
+// engine's words for Jet's order, unless it names its own.
+QString jetNullOrder(const QString& sql)
+{
+    const std::vector<Token> toks = tokenize(sql);
+    const int n = int(toks.size());
+    QString out;
+    out.reserve(sql.size() + 32);
+    int i = 0;
+    while (i < n) {
+        const int by = nextSolid(toks, i);
+        if (!(isWord(toks[i], "ORDER") && by < n && isWord(toks[by], "BY"))) {
+            out += toks[i++].text;
+            continue;
+        }
+        out += joinRange(toks, i, by + 1);
+        i = by + 1;
+        int depth = 0;
+        bool desc = false, ownNulls = false;
+        QString key;
+        auto finishKey = [&] {
+            QString trailing;
+            while (!key.isEmpty() && key.back().isSpace()) {
+                trailing.prepend(key.back());
+                key.chop(1);
+            }
+            if (!key.trimmed().isEmpty() && !ownNulls) key += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            out += key + trailing;
+            key.clear();
+            desc = ownNulls = false;
+        };
+        for (; i < n; ++i) {
+            const Token& t = toks[i];
+            if (isPunct(t, '(')) ++depth;
+            else if (isPunct(t, ')')) {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0) {
+                if (endsOrderKeys(t)) break;
+                if (isPunct(t, ',')) {
+                    finishKey();
+                    out += t.text;
+                    continue;
+                }
+                if (isWord(t, "DESC")) desc = true;
+                if (isWord(t, "NULLS")) ownNulls = true;
+            }
+            key += t.text;
+        }
+        finishKey();
+    }
+    return out;
+}
+
 // True when the text holds nothing to translate, found without building
 // tokens: most statements are plain INSERT/UPDATE/SELECT text.
 bool needsNoTranslation(const QString& s, SqlEngine engine)
@@ -212,6 +273,9 @@ bool needsNoTranslation(const QString& s, SqlEngine engine)
             while (i < n && (p[i].isLetterOrNumber() || p[i].unicode() == u'_')) ++i;
             const QStringView word(p + start, i - start);
             if (word.size() == 3 && word.compare(QLatin1String("TOP"), Qt::CaseInsensitive) == 0) return false;
+            if (engine == SqlEngine::PostgreSQL && word.size() == 5
+                && word.compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0)
+                return false;
             if (engine == SqlEngine::SQLite
                 && ((word.size() == 4 && word.compare(QLatin1String("LEFT"), Qt::CaseInsensitive) == 0)
                     || (word.size() == 5 && word.compare(QLatin1String("RIGHT"), Qt::CaseInsensitive) == 0)))
@@ -250,5 +314,6 @@ QString TranslateJetSql(const QString& jet, SqlEngine engine)
         }
         out += t.text;
     }
-    return hasTop ? rewriteTop(out) : out;
+    if (hasTop) out = rewriteTop(out);
+    return engine == SqlEngine::PostgreSQL ? jetNullOrder(out) : out;
 }

@@ -100,6 +100,36 @@ private Q_SLOTS:
                  QStringLiteral("SELECT LEFT(a, 2) FROM t"));
     }
 
+    // Nulls sort as Jet sorts them: before every value going up, after
+    // every value going down; a key that names its own order keeps it.
+    void nullsSortAsJetDoes_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("postgres");
+        QTest::addRow("keys up and down")
+            << "SELECT a FROM t ORDER BY g.name, c.code DESC, x ASC"
+            << "SELECT a FROM t ORDER BY g.name NULLS FIRST, c.code DESC NULLS LAST, x ASC NULLS FIRST";
+        QTest::addRow("function keys and limit")
+            << "SELECT TOP 3 a FROM t ORDER BY COALESCE(a, b), UCASE(c) DESC"
+            << "SELECT a FROM t ORDER BY COALESCE(a, b) NULLS FIRST, UCASE(c) DESC NULLS LAST LIMIT 3";
+        QTest::addRow("subquery and literal")
+            << "SELECT a FROM (SELECT a FROM t ORDER BY a) AS s WHERE b = 'ORDER BY x' ORDER BY a NULLS LAST"
+            << "SELECT a FROM (SELECT a FROM t ORDER BY a NULLS FIRST) AS s WHERE b = 'ORDER BY x' ORDER BY a NULLS LAST";
+    }
+    void nullsSortAsJetDoes()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, postgres);
+        QCOMPARE(TranslateJetSql(jet, SqlEngine::PostgreSQL), postgres);
+        QCOMPARE(TranslateJetSql(jet, SqlEngine::SQLite).contains(QLatin1String("NULLS")), jet.contains(QLatin1String("NULLS")));
+        // And on the engine in use: a null first going up, last going down.
+        Database& db = MainDb();
+        QVERIFY_DB(db.exec(QStringLiteral("UPDATE customer SET compalias = NULL WHERE code = 'C3'")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TOP 1 code FROM customer ORDER BY compalias")).toString(), QStringLiteral("C3"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TOP 1 code FROM customer ORDER BY compalias DESC")).toString(), QStringLiteral("C5"));
+        QVERIFY_DB(db.exec(QStringLiteral("UPDATE customer SET compalias = 'al3' WHERE code = 'C3'")));
+    }
+
     void functionsOnValues_data()
     {
         QTest::addColumn<QString>("expr");
