@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QMutex>
 #include <array>
 #include <iconv.h>
@@ -184,4 +187,31 @@ QString WithParen(const QString& text, const QString& extra)
 {
     if (extra.isEmpty()) return text;
     return text + QLatin1Char('(') + extra + QLatin1Char(')');
+}
+
+namespace {
+// The nineteen initial consonants in syllable order, as compatibility jamo.
+constexpr char16_t kInitialJamo[19] = {u'ㄱ', u'ㄲ', u'ㄴ', u'ㄷ', u'ㄸ', u'ㄹ', u'ㅁ', u'ㅂ', u'ㅃ', u'ㅅ',
+                                       u'ㅆ', u'ㅇ', u'ㅈ', u'ㅉ', u'ㅊ', u'ㅋ', u'ㅌ', u'ㅍ', u'ㅎ'};
+constexpr char16_t kFirstSyllable = 0xAC00;
+constexpr char16_t kLastSyllable = 0xD7A3;
+constexpr int kSyllablesPerInitial = 21 * 28;   // medial vowels x finals
+} // namespace
+
+QString HangulInitials(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() >= kFirstSyllable && c.unicode() <= kLastSyllable)
+            c = QChar(kInitialJamo[(c.unicode() - kFirstSyllable) / kSyllablesPerInitial]);
+    return out;
+}
+
+bool IsHangulInitialsWord(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (std::find(std::begin(kInitialJamo), std::end(kInitialJamo), c.unicode()) == std::end(kInitialJamo))
+            return false;
+    return true;
 }

@@ -17,6 +17,14 @@ QString FromCp949(const QByteArray& bytes);
 QString Base64Encode(const QString& text);
 QString Base64Decode(const QString& text);
 
+// Each precomposed Hangul syllable (U+AC00..U+D7A3) replaced by its initial
+// consonant as a compatibility jamo ("양파즙" gives "ㅇㅍㅈ"); every other
+// character unchanged.
+QString HangulInitials(const QString& text);
+// True for a non-empty text made only of the compatibility jamo that can
+// begin a syllable (ㄱ ㄲ ㄴ ... ㅎ): a search by initial consonants.
+bool IsHangulInitialsWord(const QString& text);
+
 // Replaces "%0", "%1", ... by the arguments, in increasing order of index.
 QString FormatMsg(const QString& text, const QStringList& args);
 // A database null (or invalid variant) reads as "".

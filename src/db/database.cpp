@@ -119,6 +119,16 @@ bool Database::open(const DbLocation& location, DbError* error, OpenFor purpose)
 
 bool Database::openSqliteFile(const QString& file, bool create, DbError* error)
 {
+    return openSqlite(file, create, !create, error);
+}
+
+bool Database::openSqliteData(const QString& file, DbError* error)
+{
+    return openSqlite(file, false, false, error);
+}
+
+bool Database::openSqlite(const QString& file, bool create, bool checkOwnSchema, DbError* error)
+{
     close();
     if (!create && !QFileInfo::exists(file)) {
         if (error) *error = DbError(DbErr::CannotOpen, QStringLiteral("데이터베이스 파일이 없습니다: ") + file);
@@ -142,7 +152,7 @@ bool Database::openSqliteFile(const QString& file, bool create, DbError* error)
         return false;
     }
     try {
-        if (!create) requireOwnSchema();
+        if (checkOwnSchema) requireOwnSchema();
         configureSqlite();
     } catch (const DbError& e) {
         if (error) *error = e;
@@ -515,6 +525,14 @@ bool OpenDB(Database& db, const DbLocation& location)
 {
     DbError e;
     if (db.open(location, &e)) return true;
+    showOpenFailure(e);
+    return false;
+}
+
+bool OpenDataFile(Database& db, const QString& file)
+{
+    DbError e;
+    if (db.openSqliteData(file, &e)) return true;
     showOpenFailure(e);
     return false;
 }

@@ -99,6 +99,9 @@ public:
     bool open(const DbLocation& location, DbError* error, OpenFor purpose = OpenFor::Use);
     // Opens (creating) an SQLite file; used by database creation only.
     bool openSqliteFile(const QString& file, bool create, DbError* error);
+    // Opens an existing SQLite file that is not the main database (the zip
+    // codes beside the program): not checked for our schema, never created.
+    bool openSqliteData(const QString& file, DbError* error);
     void close();
     bool isOpen() const;
     // Changes the lock wait of this connection from kLockWaitMs.
@@ -141,6 +144,7 @@ public:
 
 private:
     bool openPostgres(const DbLocation& location, DbError* error, OpenFor purpose);
+    bool openSqlite(const QString& file, bool create, bool checkOwnSchema, DbError* error);
     void requireOwnSchema();
     void configureSqlite();
     // Before every statement: a connection that was lost is opened again
@@ -190,6 +194,8 @@ Database& MainDb();
 bool OpenMainDB(const DbLocation& location);
 // The same open on a connection of the caller's, with the same failure box.
 bool OpenDB(Database& db, const DbLocation& location);
+// The same for a SQLite data file beside the program (Database::openSqliteData).
+bool OpenDataFile(Database& db, const QString& file);
 void CloseMainDB();
 // Number of rows, or -1 after an error (shown in the box of its number).
 int OpenQuery(RowSet& rs, const QString& sql);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <iterator>
 
 namespace {
 using C = ColumnDef;
@@ -175,10 +176,12 @@ const std::vector<TableDef>& MainTables()
 
 const TableDef& ZipTable()
 {
-    static const TableDef post{"Post",
-                               {{"ZIPCODE", T}, {"SIDO", T}, {"GUGUN", T}, {"DONG", T}, {"BUNJI", T}},
+    // Lower-case names: the windows write "Post" and "ZIPCODE" unquoted,
+    // which PostgreSQL folds to lower case.
+    static const TableDef post{"post",
+                               {{"zipcode", T}, {"sido", T}, {"gugun", T}, {"dong", T}, {"bunji", T}},
                                "",
-                               {{"ix_post_dong", "DONG"}, {"ix_post_zip", "ZIPCODE"}}};
+                               {{"ix_post_dong", "dong"}, {"ix_post_zip", "zipcode"}}};
     return post;
 }
 
@@ -202,6 +205,8 @@ QStringList TableDdl(const TableDef& table, SqlEngine engine)
     return out;
 }
 
+QString HangulInitialsFunction();
+
 // The Jet functions the windows' SQL uses, as PostgreSQL functions (LEFT
 // and RIGHT exist there). Case-blind text comes from the citext extension.
 QStringList PostgresPrologue()
@@ -215,7 +220,20 @@ QStringList PostgresPrologue()
         QStringLiteral("CREATE OR REPLACE FUNCTION isnumeric(text) RETURNS integer LANGUAGE sql IMMUTABLE "
                        "AS $f$SELECT CASE WHEN $1 ~ '^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$' "
                        "THEN 1 ELSE 0 END$f$"),
+        HangulInitialsFunction(),
     };
+}
+
+// HANGUL_INITIALS on PostgreSQL, as the SQLite handle has it: each
+// precomposed syllable becomes its initial consonant. Code points, not
+// comparisons of characters, so the database's collation plays no part.
+QString HangulInitialsFunction()
+{
+    return QStringLiteral(
+        "CREATE OR REPLACE FUNCTION hangul_initials(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+        "AS $f$SELECT coalesce(string_agg(CASE WHEN ascii(c) BETWEEN 44032 AND 55203 "
+        "THEN substr('ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ', (ascii(c) - 44032) / 588 + 1, 1) ELSE c END, '' ORDER BY n), '') "
+        "FROM regexp_split_to_table($1, '') WITH ORDINALITY AS t(c, n)$f$");
 }
 
 void CreateMainSchema(Database& db)
@@ -228,6 +246,26 @@ void CreateMainSchema(Database& db)
     insertReservedRows(db);
     tx.commit();
 }
+
+namespace {
+// Version 2: initial-consonant search needs HANGUL_INITIALS, which SQLite
+// gets on every connection and a PostgreSQL database from its schema.
+void addHangulInitials(Database& db)
+{
+    if (db.engine() == SqlEngine::PostgreSQL) db.exec(HangulInitialsFunction());
+}
+
+// One entry per version after the first, in order. Each step must be safe
+// to run again: it runs in the transaction that also writes its version.
+struct UpgradeStep {
+    int version;
+    void (*apply)(Database&);
+};
+constexpr UpgradeStep kUpgradeSteps[] = {
+    {2, addHangulInitials},
+};
+static_assert(std::size(kUpgradeSteps) == size_t(kSchemaVersion - 1), "one upgrade step per version");
+} // namespace
 
 int SchemaVersion(Database& db)
 {
@@ -251,8 +289,21 @@ bool UpgradeSchema(Database& db, DbError* error)
                              QStringLiteral("데이터베이스 버전(%1)이 프로그램보다 새롭습니다. 프로그램을 업데이트하세요.").arg(version));
         return false;
     }
-    // Each later version adds its tables, columns and indexes here, one
-    // version per transaction, every step safe to run again.
+    for (const UpgradeStep& step : kUpgradeSteps) {
+        if (step.version <= version) continue;
+        try {
+            Transaction tx(db);
+            // Another computer may have upgraded since the version was read.
+            if (SchemaVersion(db) < step.version) {
+                step.apply(db);
+                db.exec(QStringLiteral("UPDATE dbversion SET version = %1").arg(step.version));
+            }
+            tx.commit();
+        } catch (const DbError& e) {
+            if (error) *error = e;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -316,26 +367,6 @@ bool CreateDatabaseAt(const DbLocation& location, QString* message)
         CreateMainSchema(db);
     } catch (const DbError& err) {
         if (message) *message = err.description;
-        return false;
-    }
-    return true;
-}
-
-bool EnsureZipDatabase(const QString& file, QString* message)
-{
-    if (QFileInfo::exists(file)) return true;
-    Database db(QStringLiteral("zip-create"));
-    DbError e;
-    if (!db.openSqliteFile(file, true, &e)) {
-        if (message) *message = e.description;
-        return false;
-    }
-    try {
-        for (const QString& stmt : TableDdl(ZipTable(), SqlEngine::SQLite)) db.exec(stmt);
-    } catch (const DbError& err) {
-        if (message) *message = err.description;
-        db.close();
-        QFile::remove(file);
         return false;
     }
     return true;

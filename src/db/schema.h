@@ -31,9 +31,12 @@ struct TableDef {
     int sinceVersion = 1;
 };
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 const std::vector<TableDef>& MainTables();
+// The zip codes ("Post"): a file of their own beside the program on SQLite,
+// a table of the server database on PostgreSQL; never part of a new main
+// database, created by the zip import.
 const TableDef& ZipTable();
 
 // CREATE TABLE and CREATE INDEX statements for one table on one engine.
@@ -55,5 +58,3 @@ bool CreateSqliteDatabase(const QString& folder, QString* message);
 // A new database at a folder (SQLite) or a PostgreSQL URI: there the
 // database must exist and hold no tables yet.
 bool CreateDatabaseAt(const DbLocation& location, QString* message);
-// The zip-code database in dbs/dbPost.db: created empty when missing.
-bool EnsureZipDatabase(const QString& file, QString* message);

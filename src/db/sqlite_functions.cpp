@@ -1,5 +1,7 @@
 #include "db/sqlite_functions.h"
 
+#include "core/text.h"
+
 #include <QString>
 #include <cctype>
 #include <cstring>
@@ -68,6 +70,12 @@ void isNumericFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, JetIsNumeric(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))) ? 1 : 0);
 }
 
+void hangulInitialsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, HangulInitials(argText(argv[0])));
+}
+
 } // namespace
 
 bool JetIsNumeric(const char* s)
@@ -99,5 +107,7 @@ bool RegisterJetFunctions(sqlite3* db)
            && sqlite3_create_function(db, "LEN", 1, flags, nullptr, lenFn, nullptr, nullptr) == SQLITE_OK
            && sqlite3_create_function(db, "JET_LEFT", 2, flags, nullptr, leftFn, nullptr, nullptr) == SQLITE_OK
            && sqlite3_create_function(db, "JET_RIGHT", 2, flags, nullptr, rightFn, nullptr, nullptr) == SQLITE_OK
-           && sqlite3_create_function(db, "ISNUMERIC", 1, flags, nullptr, isNumericFn, nullptr, nullptr) == SQLITE_OK;
+           && sqlite3_create_function(db, "ISNUMERIC", 1, flags, nullptr, isNumericFn, nullptr, nullptr) == SQLITE_OK
+           && sqlite3_create_function(db, "HANGUL_INITIALS", 1, flags, nullptr, hangulInitialsFn, nullptr, nullptr)
+                  == SQLITE_OK;
 }

@@ -3,6 +3,7 @@
 #include "core/field_format.h"
 
 #include "core/settings.h"
+#include "core/text.h"
 #include "db/database.h"
 
 namespace {
@@ -72,9 +73,15 @@ QString MakeFindOp(const QString& code, const QString& word)
 QString MakeFindCond(const QString& fields, const QString& word, const QString& op)
 {
     const QString p = MakeFindOp(FindOpCode(op), word);
-    if (!fields.contains(u',')) return fields + p;
+    // "ㅇㅍ" finds "양파": the column's syllables are compared by their
+    // initial consonants, with the field's own match pattern.
+    const bool byInitials = IsHangulInitialsWord(word);
+    auto column = [byInitials](const QString& f) {
+        return byInitials ? QStringLiteral("HANGUL_INITIALS(") + f + u')' : f;
+    };
+    if (!fields.contains(u',')) return column(fields) + p;
     QStringList parts;
-    for (const QString& f : fields.split(u',')) parts << f.trimmed() + p;
+    for (const QString& f : fields.split(u',')) parts << column(f.trimmed()) + p;
     return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
 }
 

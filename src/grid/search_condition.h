@@ -22,7 +22,9 @@ QString FindOpCaption(const QString& code);
 
 // " LIKE '%word%'" and the like, with the quoted and escaped word.
 QString MakeFindOp(const QString& code, const QString& word);
-// The condition for one field expression; several columns are OR-ed in parentheses.
+// The condition for one field expression; several columns are OR-ed in
+// parentheses. A word of Hangul initial consonants only ("ㅇㅍ") is matched
+// against HANGUL_INITIALS(column), so it finds "양파" and "양파즙".
 QString MakeFindCond(const QString& fields, const QString& word, const QString& op);
 
 // A typed telephone number in the stored form: "0212345678" gives

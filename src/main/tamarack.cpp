@@ -20,6 +20,7 @@
 #include "ui/app/frm_main.h"
 #include "db/last_resort.h"
 #include "ui/app/guarded_application.h"
+#include "ui/app/korean_translations.h"
 #include "ui/app/gui_prompter.h"
 #include "ui/app/single_instance.h"
 #include "ui/controls/uc_find_box.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tamarack"));
     QApplication::setApplicationVersion(QStringLiteral(TAMARACK_VERSION));
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    if (!InstallKoreanTranslations(app)) qWarning("qtbase_ko.qm not found: Qt's own buttons stay in English");
     if (QFontDatabase::families().contains(QStringLiteral("NanumGothic")))
         QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
     QApplication::setWindowIcon(ProgramIcon());

@@ -1,7 +1,9 @@
 #include "orders/demo_data.h"
 
 #include "core/password_hash.h"
+#include "core/paths.h"
 #include "db/database.h"
+#include "masters/zip_store.h"
 #include "rules/postings.h"
 
 #include <QFile>
@@ -32,6 +34,37 @@ const Party kParties[] = {
     {"S0005", 0, "고소한두부", "두부", "서경호", "204-81-55555", "02-2214-0005", "경기도 남양주시 경춘로 101", 1},
     {"S0006", 0, "우리밀방앗간", "방앗간", "임하늘", "204-81-66666", "02-2214-0006", "서울특별시 중랑구 망우로 190", 1},
 };
+
+// Around the demo office in Seongdong-gu: current five-digit codes and the
+// six-digit codes older address books still carry.
+const ZipRow kZipRows[] = {
+    {"04780", "서울특별시", "성동구", "성수동1가", "1~699"},
+    {"04781", "서울특별시", "성동구", "성수동2가", "1~330"},
+    {"04782", "서울특별시", "성동구", "성수동2가", "331~999"},
+    {"04765", "서울특별시", "성동구", "행당동", "1~400"},
+    {"05510", "서울특별시", "송파구", "잠실동", "1~100"},
+    {"12901", "경기도", "하남시", "망월동", "1~1100"},
+    {"133110", "서울특별시", "성동구", "성수동1가", "1~699"},
+    {"133120", "서울특별시", "성동구", "성수동2가", "1~999"},
+    {"143190", "서울특별시", "광진구", "자양동", "1~800"},
+    {"472050", "경기도", "남양주시", "금곡동", "1~300"},
+};
+
+// The demo's zip codes, so the zip search can be tried: on PostgreSQL in
+// the new database's transaction; on SQLite into the program folder's zip
+// file, unless one is there already (real zip codes are never replaced by
+// the demo's).
+void loadDemoZipCodes(Database& db)
+{
+    const std::vector<ZipRow> rows(std::begin(kZipRows), std::end(kZipRows));
+    if (db.engine() == SqlEngine::PostgreSQL) {
+        if (!HasZipTable(db)) ReplaceZipRows(db, rows);
+        return;
+    }
+    if (QFile::exists(ZipDbPath())) return;
+    QString message;
+    if (!ImportZipRows(db.location(), rows, &message)) throw DbError(DbErr::CannotOpen, message);
+}
 
 QStringList productLines()
 {
@@ -106,5 +139,6 @@ void LoadDemoData(Database& db)
                                "VALUES ('%1', '%2', '', '%3', '%4', '%5')")
                     .arg(QLatin1String(kDemoKitchen), f[0], SqlText(f[9]), SqlText(f[10]), SqlText(f[11])));
     }
+    loadDemoZipCodes(db);
     tx.commit();
 }

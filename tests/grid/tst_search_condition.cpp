@@ -54,6 +54,30 @@ private Q_SLOTS:
         QCOMPARE(FindOpCaption(QStringLiteral("*s")), QStringLiteral("*s : 검색어로 끝남"));
     }
 
+    void findCondByInitials_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("one column") << "c.compname" << "ㅇㅍ" << "*s*" << "HANGUL_INITIALS(c.compname) LIKE '%ㅇㅍ%'";
+        QTest::addRow("begins") << "p.name" << "ㄲ" << "s*" << "HANGUL_INITIALS(p.name) LIKE 'ㄲ%'";
+        QTest::addRow("equals") << "p.name" << "ㄷㅍ" << "=" << "HANGUL_INITIALS(p.name) = 'ㄷㅍ'";
+        QTest::addRow("several columns")
+            << "c.compname,c.compalias" << "ㅇㅍ" << "s*"
+            << "(HANGUL_INITIALS(c.compname) LIKE 'ㅇㅍ%' OR HANGUL_INITIALS(c.compalias) LIKE 'ㅇㅍ%')";
+        QTest::addRow("a syllable in the word") << "c.compname" << "ㅇ파" << "*s*" << "c.compname LIKE '%ㅇ파%'";
+        QTest::addRow("vowel") << "c.compname" << "ㅏ" << "*s*" << "c.compname LIKE '%ㅏ%'";
+    }
+    void findCondByInitials()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QString, word);
+        QFETCH(QString, op);
+        QFETCH(QString, expected);
+        QCOMPARE(MakeFindCond(fields, word, op), expected);
+    }
+
     void phoneSearch_data()
     {
         QTest::addColumn<QString>("typed");

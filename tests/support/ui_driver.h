@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,18 @@ inline QWidget* Focused()
 inline void TypeText(const QString& text)
 {
     if (QWidget* w = Focused()) QTest::keyClicks(w, text);
+}
+
+// Text committed by the Hangul input method into a widget (the focused one
+// by default): how a clerk's Korean reaches a field, which key events cannot
+// carry.
+inline void CommitText(const QString& text, QWidget* target = nullptr)
+{
+    if (!target) target = Focused();
+    if (!target) return;
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
 }
 
 // One key press into the focused widget.

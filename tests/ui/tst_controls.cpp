@@ -78,14 +78,6 @@ void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QTest::keyClick(focused(), key, mods);
 }
 
-// A syllable committed by the Hangul input method.
-void commitText(QWidget* target, const QString& text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(target, &event);
-}
-
 QString today()
 {
     return DateText(QDate::currentDate());
@@ -323,7 +315,7 @@ private Q_SLOTS:
         t->setFocus();
         for (const QString& syllable : {QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"), QStringLiteral("라"),
                                         QStringLiteral("마"), QStringLiteral("바")})
-            commitText(t->hWnd(), syllable);
+            CommitText(syllable, t->hWnd());
         QCOMPARE(t->Text(), QStringLiteral("가나다라마"));
         t->hWnd()->clear();
         type(QStringLiteral("abcd가"));   // typed keys are cut as each key is released

@@ -13,6 +13,7 @@ int CmdMatch(const CliArgs& args);
 int CmdSheet(const CliArgs& args);
 int CmdNotes(const CliArgs& args);
 int CmdBuylist(const CliArgs& args);
+int CmdZip(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();

@@ -51,6 +51,8 @@ int Usage(const QString& message)
              "         (--pdf OUT.pdf | --xlsx OUT.xlsx)  build every note of the selection\n"
              "  buylist --user ID --date YYYY-MM-DD [--save] [--pdf OUT.pdf]\n"
              "                                   the day's purchase list; --save writes the day's list\n"
+             "  zip import [--db LOCATION] FILE  replace the zip codes by a text file's rows\n"
+             "                                   (zip code, province, district, town, lot numbers)\n"
              "\n"
              "LOCATION is a folder holding dbMain.db or a postgresql:// URI; without --db the\n"
              "location the program itself would use (settings \"Config\"/\"DB경로\").\n"
