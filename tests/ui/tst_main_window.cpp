@@ -251,8 +251,8 @@ private Q_SLOTS:
         QPixmap pm(20, 10);
         pm.fill(Qt::red);
         QVERIFY(pm.save(picture));
-        prompter().queueFile(picture);
         prompter().clear();
+        prompter().queueFile(picture);
         w.bgChangePicture();
         QCOMPARE(prompter().prompts().first().caption, QStringLiteral("메인 Logo이미지 선택"));
         QCOMPARE(bgSetting(QStringLiteral("로고파일경로")), picture);
