@@ -38,6 +38,7 @@ int runCommand()
     else if (cmd == QLatin1String("notes")) rc = CmdNotes(args);
     else if (cmd == QLatin1String("buylist")) rc = CmdBuylist(args);
     else if (cmd == QLatin1String("zip")) rc = CmdZip(args);
+    else if (cmd == QLatin1String("find")) rc = CmdFind(args);
     else rc = Usage(QStringLiteral("unknown command: ") + cmd);
     Out().flush();
     Err().flush();
