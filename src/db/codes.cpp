@@ -75,6 +75,12 @@ QString NextPrefixCode(const QString& table, const QString& column, int width, c
     return serialAfter(MainDb().scalar(sql), prefix, width);
 }
 
+void LockCodeSeries(Database& db, const QString& series)
+{
+    if (db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0)
+        db.scalarPrepared(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {series});
+}
+
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition)
 {

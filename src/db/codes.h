@@ -21,6 +21,12 @@ QString NextLikeCode(const QString& table, const QString& column, int width, con
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width,
                        const QString& prefix, const QString& condition = {});
 
+// Inside a write transaction, holds the lock under which the next code of
+// a series (a table, or a table and a prefix) is computed and inserted: on
+// a server, a transaction-level lock on the series; on SQLite nothing more,
+// since BEGIN IMMEDIATE already admits one writer at a time.
+void LockCodeSeries(Database& db, const QString& series);
+
 // True when saving must stop because the value exists (asking the clerk
 // when `ask` is set: "그래도, 등록하시겠습니까?", default No).
 bool ConfirmDuplicate(const QString& table, const QString& column, const QString& value, const QString& condition,
