@@ -60,9 +60,9 @@ void seed(Database& db)
                     .arg(i));
     }
     // A year of earlier sales and purchases, about 150 a day.
-    QSqlQuery& sale = db.prepared("INSERT INTO sale (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
+    Statement& sale = db.prepared("INSERT INTO sale (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
                                   "dealdate, regucode, tcode) VALUES (?, 1, 'K0001', 1, ?, 1, 1000, 1000, 1000, ?, '01', 1)");
-    QSqlQuery& buy = db.prepared("INSERT INTO buy (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
+    Statement& buy = db.prepared("INSERT INTO buy (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
                                  "dealdate, regucode, tcode) VALUES (?, 1, 'S0', 1, ?, 1, 900, 900, 900, ?, '01', 1)");
     const QDate first(2025, 12, 1);
     for (int d = 0; d < 365; ++d) {

@@ -82,14 +82,18 @@ QString NextLikeCodeOn(Database& db, const QString& table, const QString& column
     // a code holds a lock on (table, prefix) until it commits, so that two
     // of them never read the same maximum. On SQLite the caller's
     // BEGIN IMMEDIATE already serialises every writer.
+    const QString exact = BoundText(prefix);
     if (db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0)
-        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('") + SqlText(table + QLatin1Char(':') + prefix)
-                  + QStringLiteral("'))"));
+        db.scalarPrepared(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {table + QLatin1Char(':') + exact});
+    // The codes that begin with the prefix as a range of the index, on both
+    // engines: a LIKE pattern is no range on PostgreSQL's case-blind text
+    // (it scans), and it would take a "%" or "_" in the prefix as a wildcard.
+    // U+FFFF sorts after every character a code holds.
     const QString sql = withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table
-                                          + QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE '")
-                                          + SqlText(prefix) + QStringLiteral("%'"),
+                                          + QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND ") + column
+                                          + QStringLiteral(" < ?"),
                                       condition, " AND ");
-    return serialAfter(db.scalar(sql), prefix, width);
+    return serialAfter(db.scalarPrepared(sql, {exact, exact + QChar(0xFFFF)}), prefix, width);
 }
 
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,

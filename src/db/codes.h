@@ -14,7 +14,9 @@ QString NextFixedCode(const QString& table, const QString& column, int width, co
 // serial has run out; the prefix unchanged when it is as long as the width.
 QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition = {});
-// The next code among those that begin with the prefix.
+// The next code among those that begin with the prefix (taken as it is:
+// "%" and "_" are no wildcards). Kept prepared: `condition` is to be fixed
+// text, never built from ever-new values.
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,
                      const QString& condition = {});
 // The same on a given connection (the import writes through its own).

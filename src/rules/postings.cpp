@@ -9,7 +9,6 @@
 #include "rules/lookups.h"
 
 #include <QDate>
-#include <QSqlQuery>
 #include <QTime>
 
 namespace {
@@ -33,9 +32,10 @@ const QString kHideHint = QStringLiteral("※이 메시지를 숨기고 싶을 �
 void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
 {
     const int option = Opt().stockWarning;
-    QSqlQuery& q = db.prepared(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
-                                              " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
-                                              " AND i.ocode = ? AND i.scode = ?"));
+    static thread_local KeptStatement stockQuery(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
+                                                                " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
+                                                                " AND i.ocode = ? AND i.scode = ?"));
+    Statement& q = db.prepared(stockQuery);
     db.run(q, {BoundText(move.product), move.office, move.office, move.warehouse});
     double stock = 0;
     double proper = 0;
@@ -88,10 +88,11 @@ QString BelowProperText(const QString& productText, double stock, double proper)
 int AddCustBalance(Database& db, const QString& customer, double amount, BalanceSide side)
 {
     if (amount == 0) return 0;
-    const QString sql = side == BalanceSide::Sale
-                            ? QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?")
-                            : QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?");
-    return db.execPrepared(sql, {amount, BoundText(customer)});
+    static thread_local KeptStatement saleSide(
+        QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?"));
+    static thread_local KeptStatement buySide(
+        QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?"));
+    return db.execPrepared(side == BalanceSide::Sale ? saleSide : buySide, {amount, BoundText(customer)});
 }
 
 bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
@@ -101,14 +102,15 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
     if (Opt().setProductMode == 1) {
         int bmanage = move.bmanage;
         if (bmanage < 0) {
-            QSqlQuery& q = db.prepared(QStringLiteral("SELECT bmanage FROM product_m WHERE code = ?"));
+            Statement& q = db.prepared(QStringLiteral("SELECT bmanage FROM product_m WHERE code = ?"));
             db.run(q, {product});
             bmanage = q.next() ? q.value(0).toInt() : 0;
             q.finish();
         }
         if (bmanage == 2) return false;
     }
-    const QString update = QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?");
+    static thread_local KeptStatement update(
+        QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"));
     const QVariantList updateValues = {move.change, product, move.office, move.warehouse};
     // A product, warehouse or office without its stock row gets one, so the
     // movement is never lost. Should another computer create the row between
