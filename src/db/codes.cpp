@@ -75,16 +75,29 @@ QString NextPrefixCode(const QString& table, const QString& column, int width, c
     return serialAfter(MainDb().scalar(sql), prefix, width);
 }
 
-QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
-                       const QString& condition)
+// On a server shared by several computers, a transaction that computes a
+// code holds a lock on (table, prefix) until it commits, so that two of them
+// never read the same maximum. On SQLite the caller's BEGIN IMMEDIATE
+// already serialises every writer.
+void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix)
 {
-    // On a server shared by several computers, a transaction that computes
-    // a code holds a lock on (table, prefix) until it commits, so that two
-    // of them never read the same maximum. On SQLite the caller's
-    // BEGIN IMMEDIATE already serialises every writer.
+    if (db.engine() != SqlEngine::PostgreSQL || db.transactionDepth() == 0 || tables.isEmpty()) return;
+    // One statement for all of them: one round trip, the locks taken in the
+    // order given.
+    QString sql = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))");
+    QVariantList keys;
+    for (const QString& table : tables) {
+        if (!keys.isEmpty()) sql += QStringLiteral(", pg_advisory_xact_lock(hashtext(?))");
+        keys << table + QLatin1Char(':') + BoundText(prefix);
+    }
+    db.execPrepared(sql, keys);
+}
+
+QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
+                       const QString& condition, CodeLock lock)
+{
     const QString exact = BoundText(prefix);
-    if (db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0)
-        db.scalarPrepared(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {table + QLatin1Char(':') + exact});
+    if (lock == CodeLock::Take) LockCodeSeries(db, {table}, prefix);
     // The codes that begin with the prefix as a range of the index, on both
     // engines: a LIKE pattern is no range on PostgreSQL's case-blind text
     // (it scans), and it would take a "%" or "_" in the prefix as a wildcard.

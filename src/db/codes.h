@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -19,9 +20,15 @@ QString NextPrefixCode(const QString& table, const QString& column, int width, c
 // text, never built from ever-new values.
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,
                      const QString& condition = {});
-// The same on a given connection (the import writes through its own).
+// The same on a given connection (the import writes through its own). On
+// a server inside a transaction it first takes the lock of (table, prefix),
+// unless the caller has taken it with LockCodeSeries.
+enum class CodeLock { Take, HeldByCaller };
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width,
-                       const QString& prefix, const QString& condition = {});
+                       const QString& prefix, const QString& condition = {}, CodeLock lock = CodeLock::Take);
+// The locks NextLikeCodeOn takes, for several tables in one round trip
+// (nothing on SQLite, nor outside a transaction).
+void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix);
 
 // True when saving must stop because the value exists (asking the clerk
 // when `ask` is set: "그래도, 등록하시겠습니까?", default No).

@@ -82,7 +82,7 @@ OrderImporter::OrderImporter(Database& db, const OrderGrid& grid, OrderImportObs
       insertSale_(slipInsert("sale")),
       insertBuy_(slipInsert("buy")),
       insertOrderHead_(QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, "
-                                      "ordtime, bigo) VALUES (1, 0, 0, ?, ?, ?, ?, ?, ?)")),
+                                      "ordtime, bigo) VALUES (1, 0, 0, ?, ?, ?, ?, ?, ?) RETURNING ordno")),
       insertOrderLine_(QStringLiteral("INSERT INTO ordbook_d (ordno, seq, pcode, pname, pnorm, unit, ordqnt, price, "
                                       "bigo, dealdate, parentseq, deltype, delqnt) "
                                       "VALUES (?, ?, '000000', ?, '', ?, ?, ?, ?, ?, ?, 1, ?)"))
@@ -323,7 +323,7 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
         const QString table = sale ? QStringLiteral("sale") : QStringLiteral("buy");
         const QString counterpart = sale ? params_.customer : v.supplier;
         const double price = sale ? v.salePrice : v.buyPrice;
-        const QString code = NextLikeCodeOn(db_, table, QStringLiteral("code"), 12, prefix);
+        const QString code = NextLikeCodeOn(db_, table, QStringLiteral("code"), 12, prefix, {}, CodeLock::HeldByCaller);
         if (code.isEmpty()) throw CellFailure{rowTag(row) + QLatin1Char(' ') + kSerialOverflowMessage};
         const AmountVAT money = SplitAmountVAT(sale ? v.saleTaxType : v.buyTaxType, qty, price);
         const double total = money.total();
@@ -341,16 +341,18 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
         // lock held past the wait, the server gone between two cells) fails
         // this cell like any other failure, never the whole program.
         Transaction tx(db_);
+        LockCodeSeries(db_, {QStringLiteral("sale"), QStringLiteral("buy")}, prefix);
         writeSlip(true);
         writeSlip(false);
         if (orderNo_ == 0) {
             failureLine = QStringLiteral("주문전표(마스트)저장중 오류발생");
-            Statement& head = db_.prepared(insertOrderHead_);
             const QString first = params_.month + QStringLiteral("-01");
-            db_.run(head, {office_, params_.customer, first, first,
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
-                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반")});
-            orderNo_ = int(db_.lastIdentity());
+            orderNo_ = db_.scalarPrepared(insertOrderHead_,
+                                          {office_, params_.customer, first, first,
+                                           QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
+                                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반")})
+                           .toInt();
+            if (orderNo_ == 0) throw CellFailure{failureLine};
         }
         failureLine = rowTag(row) + QStringLiteral(" 주문전표저장중 오류발생");
         ++seq_;

@@ -29,22 +29,11 @@ bool guarded(F&& f)
 
 const QString kHideHint = QStringLiteral("※이 메시지를 숨기고 싶을 경우 [환경설정]의 [전표]탭 부분에 있는");
 
-void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
+// A notice when the stock after an outgoing posting is out or below the
+// proper quantity; `stock` and `proper` as the posting left them.
+void noticeLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink, double stock, double proper)
 {
     const int option = Opt().stockWarning;
-    static thread_local KeptStatement stockQuery(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
-                                                                " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
-                                                                " AND i.ocode = ? AND i.scode = ?"));
-    Statement& q = db.prepared(stockQuery);
-    db.run(q, {BoundText(move.product), move.office, move.office, move.warehouse});
-    double stock = 0;
-    double proper = 0;
-    if (q.next()) {
-        stock = Normalize15(q.value(0).toDouble());
-        proper = Normalize15(q.value(1).toDouble());
-    }
-    q.finish();
-
     StockNotice notice;
     if (stock < 0 && (option == 2 || option == 3))
         notice.kind = StockNotice::Kind::OutOfStock;
@@ -64,6 +53,25 @@ void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& s
         if (sink) sink(notice);
         else InfoMsg(notice.text);
     });
+}
+
+// The stock and proper quantity as they stand; both 0 when the product has
+// no row at the office.
+void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
+{
+    static thread_local KeptStatement stockQuery(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
+                                                                " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
+                                                                " AND i.ocode = ? AND i.scode = ?"));
+    Statement& q = db.prepared(stockQuery);
+    db.run(q, {BoundText(move.product), move.office, move.office, move.warehouse});
+    double stock = 0;
+    double proper = 0;
+    if (q.next()) {
+        stock = Normalize15(q.value(0).toDouble());
+        proper = Normalize15(q.value(1).toDouble());
+    }
+    q.finish();
+    noticeLowStock(db, move, sink, stock, proper);
 }
 } // namespace
 
@@ -111,17 +119,38 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
     }
     static thread_local KeptStatement update(
         QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"));
+    // An outgoing posting that may warn reads the stock it leaves and the
+    // product's proper quantity in the same statement (one round trip fewer
+    // on a server); the count tells a product without its row at the office.
+    static thread_local KeptStatement updateReading(
+        QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"
+                       " RETURNING qnt, (SELECT MAX(safeqnt) FROM product_d WHERE pcode = ? AND ocode = ?),"
+                       " (SELECT COUNT(*) FROM product_d WHERE pcode = ? AND ocode = ?)"));
+    const bool warns = move.change < 0 && Opt().stockWarning != 0;
+    if (warns) {
+        Statement& q = db.prepared(updateReading);
+        db.run(q, {move.change, product, move.office, move.warehouse, product, move.office, product, move.office});
+        const bool updated = q.next();
+        const bool hasProductRow = updated && q.value(2).toInt() > 0;
+        const double stock = hasProductRow ? Normalize15(q.value(0).toDouble()) : 0;
+        const double proper = hasProductRow ? Normalize15(q.value(1).toDouble()) : 0;
+        q.finish();
+        if (updated) {
+            noticeLowStock(db, move, sink, stock, proper);
+            return true;
+        }
+    }
     const QVariantList updateValues = {move.change, product, move.office, move.warehouse};
     // A product, warehouse or office without its stock row gets one, so the
     // movement is never lost. Should another computer create the row between
     // the two statements, the conflict clause adds to its row instead of
     // failing (which on PostgreSQL would abort the caller's transaction).
-    if (db.execPrepared(update, updateValues) == 0)
+    if (warns || db.execPrepared(update, updateValues) == 0)
         db.execPrepared(
                     QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
                                    " ON CONFLICT (ocode, scode, pcode) DO UPDATE SET qnt = invn_real.qnt + excluded.qnt"),
                     {move.office, move.warehouse, product, move.change});
-    if (move.change > 0 || Opt().stockWarning == 0) return true;
+    if (!warns) return true;
     checkLowStock(db, move, sink);
     return true;
 }
