@@ -94,19 +94,45 @@ void LockCodeSeries(Database& db, const QStringList& tables, const QString& pref
 }
 
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
-                       const QString& condition, CodeLock lock)
+                       const QString& condition)
 {
-    const QString exact = BoundText(prefix);
-    if (lock == CodeLock::Take) LockCodeSeries(db, {table}, prefix);
+    LockCodeSeries(db, {table}, prefix);
+    return NextLikeCodesOn(db, {table}, column, width, prefix, condition).value(0);
+}
+
+QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QString& column, int width,
+                            const QString& prefix, const QString& condition)
+{
     // The codes that begin with the prefix as a range of the index, on both
     // engines: a LIKE pattern is no range on PostgreSQL's case-blind text
     // (it scans), and it would take a "%" or "_" in the prefix as a wildcard.
     // U+FFFF sorts after every character a code holds.
-    const QString sql = withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table
-                                          + QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND ") + column
-                                          + QStringLiteral(" < ?"),
-                                      condition, " AND ");
-    return serialAfter(db.scalarPrepared(sql, {exact, exact + QChar(0xFFFF)}), prefix, width);
+    const QString exact = BoundText(prefix);
+    const QString upper = exact + QChar(0xFFFF);
+    QString sql = QStringLiteral("SELECT ");
+    QVariantList bounds;
+    for (const QString& table : tables) {
+        if (!bounds.isEmpty()) sql += QStringLiteral(", ");
+        sql += withCondition(QStringLiteral("(SELECT MAX(") + column + QStringLiteral(") FROM ") + table
+                                 + QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND ") + column
+                                 + QStringLiteral(" < ?"),
+                             condition, " AND ")
+               + QLatin1Char(')');
+        bounds << exact << upper;
+    }
+    Statement& q = db.prepared(sql);
+    db.run(q, bounds);
+    QVariantList maxima;
+    if (q.next())
+        for (int i = 0; i < tables.size(); ++i) maxima << q.value(i);
+    q.finish();
+    QStringList codes;
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString code = serialAfter(maxima.value(i), prefix, width);
+        if (code.isEmpty()) break;
+        codes << code;
+    }
+    return codes;
 }
 
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,

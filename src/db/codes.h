@@ -20,12 +20,15 @@ QString NextPrefixCode(const QString& table, const QString& column, int width, c
 // text, never built from ever-new values.
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,
                      const QString& condition = {});
-// The same on a given connection (the import writes through its own). On
-// a server inside a transaction it first takes the lock of (table, prefix),
-// unless the caller has taken it with LockCodeSeries.
-enum class CodeLock { Take, HeldByCaller };
+// The same on a given connection. On a server inside a transaction it
+// first takes the lock of (table, prefix).
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width,
-                       const QString& prefix, const QString& condition = {}, CodeLock lock = CodeLock::Take);
+                       const QString& prefix, const QString& condition = {});
+// The next code of each table for one prefix, read in one statement (one
+// round trip), for a writer that files one slip in each; the caller holds
+// the locks. After an overflow (its box shown) the list ends early.
+QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QString& column, int width,
+                            const QString& prefix, const QString& condition = {});
 // The locks NextLikeCodeOn takes, for several tables in one round trip
 // (nothing on SQLite, nor outside a transaction).
 void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix);

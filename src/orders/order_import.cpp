@@ -319,11 +319,12 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
     const StockNoticeSink sink = [this](const StockNotice& n) { onNotice(n); };
     const QString slipLine = rowTag(row) + QStringLiteral(" 전표저장중 오류발생");
 
+    QStringList codes;   // the sale's and the purchase's, read together
     auto writeSlip = [&](bool sale) {
         const QString table = sale ? QStringLiteral("sale") : QStringLiteral("buy");
         const QString counterpart = sale ? params_.customer : v.supplier;
         const double price = sale ? v.salePrice : v.buyPrice;
-        const QString code = NextLikeCodeOn(db_, table, QStringLiteral("code"), 12, prefix, {}, CodeLock::HeldByCaller);
+        const QString code = codes.value(sale ? 0 : 1);
         if (code.isEmpty()) throw CellFailure{rowTag(row) + QLatin1Char(' ') + kSerialOverflowMessage};
         const AmountVAT money = SplitAmountVAT(sale ? v.saleTaxType : v.buyTaxType, qty, price);
         const double total = money.total();
@@ -341,7 +342,9 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
         // lock held past the wait, the server gone between two cells) fails
         // this cell like any other failure, never the whole program.
         Transaction tx(db_);
-        LockCodeSeries(db_, {QStringLiteral("sale"), QStringLiteral("buy")}, prefix);
+        const QStringList tables = {QStringLiteral("sale"), QStringLiteral("buy")};
+        LockCodeSeries(db_, tables, prefix);
+        codes = NextLikeCodesOn(db_, tables, QStringLiteral("code"), 12, prefix);
         writeSlip(true);
         writeSlip(false);
         if (orderNo_ == 0) {
