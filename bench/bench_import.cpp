@@ -13,7 +13,8 @@
 // of the sheet as an .xlsx file, process start to exit). With --pg URI the
 // last two also run on PostgreSQL (URI of an existing database of the
 // server, e.g. postgresql://postgres@/postgres?host=/tmp/pg; the benchmark
-// creates and drops its own databases there). Medians of the rounds.
+// creates and drops its own databases there). Times are medians of the
+// rounds, ratios medians of each round's ratio.
 #include "core/prompter.h"
 #include "db/database.h"
 #include "db/options.h"
@@ -424,16 +425,23 @@ int main(int argc, char** argv)
                .arg(years * 365 * 150)
                .arg(normalSync ? "NORMAL" : "FULL")
                .arg(rounds);
-    const double raw = median(sides[0].ms);
     for (const Side& side : sides) {
         const double ms = median(side.ms);
         out << QStringLiteral("%1: %2 ms, %3 us per cell\n").arg(side.name, -22).arg(ms, 7, 'f', 0).arg(ms * 1000 / cells, 6, 'f', 0);
     }
-    out << QStringLiteral("sqlite, import in process / raw: %1\n").arg(median(sides[1].ms) / raw, 0, 'f', 2);
-    out << QStringLiteral("sqlite, import command / raw:    %1\n").arg(median(sides[2].ms) / raw, 0, 'f', 2);
+    // The ratios are medians of each round's own ratio: the sides of one
+    // round ran minutes apart at most, while the disk's latency on a shared
+    // machine changes several times over between rounds.
+    auto ratio = [&](size_t a, size_t b) {
+        std::vector<double> perRound;
+        for (int r = 0; r < rounds; ++r) perRound.push_back(sides[a].ms[size_t(r)] / sides[b].ms[size_t(r)]);
+        return median(perRound);
+    };
+    out << QStringLiteral("sqlite, import in process / raw: %1\n").arg(ratio(1, 0), 0, 'f', 2);
+    out << QStringLiteral("sqlite, import command / raw:    %1\n").arg(ratio(2, 0), 0, 'f', 2);
     if (server) {
-        out << QStringLiteral("postgresql / sqlite, in process: %1\n").arg(median(sides[3].ms) / median(sides[1].ms), 0, 'f', 2);
-        out << QStringLiteral("postgresql / sqlite, command:    %1\n").arg(median(sides[4].ms) / median(sides[2].ms), 0, 'f', 2);
+        out << QStringLiteral("postgresql / sqlite, in process: %1\n").arg(ratio(3, 1), 0, 'f', 2);
+        out << QStringLiteral("postgresql / sqlite, command:    %1\n").arg(ratio(4, 2), 0, 'f', 2);
     }
     out << QStringLiteral("peak memory: %1 MB in process, %2 MB the command\n")
                .arg(self.ru_maxrss / 1024.0, 0, 'f', 0)
