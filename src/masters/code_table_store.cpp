@@ -42,7 +42,7 @@ int RenameCode(Database& db, const CodeTableSpec& spec, int code, const QString&
 int InsertCode(Database& db, const CodeTableSpec& spec, const QString& name)
 {
     Transaction tx(db);
-    LockCodeSeries(db, spec.table);
+    LockCodeSeries(db, {spec.table}, {});
     const int next = std::max(2, db.scalar(QStringLiteral("SELECT MAX(") + spec.codeColumn + QStringLiteral(") FROM ")
                                            + spec.table)
                                          .toInt()
