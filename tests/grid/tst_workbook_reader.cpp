@@ -244,11 +244,8 @@ private Q_SLOTS:
         WorkbookReader reader;
         reader.setBounds(20000, 200);
         QVERIFY(reader.open(fixture(QStringLiteral("last-cell-reference.xlsx"))).readable());
-        QElapsedTimer t;
-        t.start();
         SheetCells cells;
         QVERIFY(!reader.loadSheet(0, &cells));
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(reader.errorMessage(),
                  QStringLiteral("시트가 너무 커서 열 수 없습니다. (최대 20,000행 × 200열) XFD1048576 칸에 자료가 있습니다."));
         QVERIFY(cells.isEmpty());

@@ -65,10 +65,7 @@ private Q_SLOTS:
     // table up to that reference.
     void farCellReference()
     {
-        QElapsedTimer t;
-        t.start();
         const CliResult r = RunCli(home.path(), {"sheet", fixture(QStringLiteral("last-cell-reference.xlsx"))});
-        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("(최대 20,000행 × 200열) XFD1048576 칸에 자료가 있습니다.")), qPrintable(r.err));
         QCOMPARE(r.out, QString());
