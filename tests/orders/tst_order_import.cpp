@@ -23,6 +23,7 @@ QStringList closing()
 
 // One small sheet, what the clerk answers, and what the run must leave.
 struct ImportCase {
+    explicit ImportCase(const char* caseName) : name(caseName) {}
     const char* name;
     QStringList headers = OrderHeaders(3);
     std::vector<QStringList> rows;

@@ -226,6 +226,17 @@ private Q_SLOTS:
         if (yes) QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(loginRows(), 0);
     }
+
+    // The close box ends the program without a question.
+    void closeBoxEndsAtOnce()
+    {
+        FrmLogin w;
+        showWindow(w);
+        QVERIFY(w.close());
+        QVERIFY(prompter().prompts().isEmpty());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
 };
 
 QTEST_MAIN(TestLoginWindow)

@@ -86,7 +86,17 @@ private Q_SLOTS:
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.windowTitle().startsWith(QStringLiteral("Norvale(Tamarack연동) Ver.1.0.0           홈페이지 - ")));
+        // No address is set: none in the title, and the web entries say so.
+        QCOMPARE(w.windowTitle(), QStringLiteral("Norvale(Tamarack연동) Ver.1.0.0"));
+        prompter().clear();
+        w.openHomePage();
+        w.openRemoteSupport();
+        QCOMPARE(prompter().texts(),
+                 QStringList(2, QStringLiteral("설정된 주소가 없습니다.\n환경설정(Config)의 「홈페이지주소」, 「원격지원주소」에 주소를 넣으세요.")));
+        Settings::save(QStringLiteral("Config"), QStringLiteral("홈페이지주소"), QStringLiteral("https://norvale.kr"));
+        QCOMPARE(frmMain::captionText(), QStringLiteral("Norvale(Tamarack연동) Ver.1.0.0           홈페이지 - https://norvale.kr"));
+        Settings::save(QStringLiteral("Config"), QStringLiteral("홈페이지주소"), QString());
+        prompter().clear();
         const QList<QLabel*>& p = w.statusPanels();
         QCOMPARE(p.size(), 8);
         QCOMPARE(p.at(0)->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));

@@ -4,6 +4,7 @@
 #include "ui/controls/form_helpers.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -177,6 +179,17 @@ void FrmLogin::reject()
 {
     if (flow_.loggedIn()) return;
     if (flow_.quit()) QDialog::reject();
+}
+
+// The close box ends the program at once; only Esc asks first.
+void FrmLogin::closeEvent(QCloseEvent* event)
+{
+    if (flow_.loggedIn()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->accept();
+    QDialog::done(QDialog::Rejected);
 }
 
 void FrmLogin::showEvent(QShowEvent* event)

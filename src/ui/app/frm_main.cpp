@@ -45,16 +45,18 @@ const QString kBgLayoutKey = QStringLiteral("로고배치형태");
 
 // The maker's addresses. A site may point them elsewhere through the
 // settings store without a new build.
+// The maker's addresses are set per office in the settings; there is no
+// built-in one to fall back on.
 QString homePageUrl()
 {
-    return Settings::get(QStringLiteral("Config"), QStringLiteral("홈페이지주소"),
-                         QStringLiteral("https://tamarack.example.com"));
+    return Settings::get(QStringLiteral("Config"), QStringLiteral("홈페이지주소")).trimmed();
 }
 QString remoteSupportUrl()
 {
-    return Settings::get(QStringLiteral("Config"), QStringLiteral("원격지원주소"),
-                         QStringLiteral("https://tamarack.example.com/support"));
+    return Settings::get(QStringLiteral("Config"), QStringLiteral("원격지원주소")).trimmed();
 }
+
+const QString kNoAddressText = QStringLiteral("설정된 주소가 없습니다.\n환경설정(Config)의 「홈페이지주소」, 「원격지원주소」에 주소를 넣으세요.");
 
 struct Function {
     QString name;
@@ -179,8 +181,8 @@ QString frmMain::captionText()
     const QStringList v = QStringLiteral(TAMARACK_VERSION).split(QLatin1Char('.'));
     const QString version = QStringLiteral("%1.%2.%3").arg(v.value(0, QStringLiteral("0")), v.value(1, QStringLiteral("0")),
                                                             v.value(2, QStringLiteral("0")));
-    return QStringLiteral("Norvale(Tamarack연동) Ver.") + version + QStringLiteral("           홈페이지 - ")
-           + homePageUrl();
+    const QString caption = QStringLiteral("Norvale(Tamarack연동) Ver.") + version;
+    return homePageUrl().isEmpty() ? caption : caption + QStringLiteral("           홈페이지 - ") + homePageUrl();
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
@@ -433,6 +435,10 @@ void frmMain::startCalculator()
 
 void frmMain::openHomePage()
 {
+    if (homePageUrl().isEmpty()) {
+        InfoMsg(kNoAddressText);
+        return;
+    }
     if (!AskYesNo(QStringLiteral("고객지원센터 홈페이지로 이동하시겠습니까?"), {}, true)) return;
     if (!QDesktopServices::openUrl(QUrl(homePageUrl())))
         WarnMsg(QStringLiteral("웹 브라우저를 열 수 없습니다.\n") + homePageUrl());
@@ -440,6 +446,10 @@ void frmMain::openHomePage()
 
 void frmMain::openRemoteSupport()
 {
+    if (remoteSupportUrl().isEmpty()) {
+        InfoMsg(kNoAddressText);
+        return;
+    }
     if (!AskYesNo(QStringLiteral("원격지원서비스를 실행하시겠습니까?"), {}, true)) return;
     if (!QDesktopServices::openUrl(QUrl(remoteSupportUrl())))
         WarnMsg(QStringLiteral("웹 브라우저를 열 수 없습니다.\n") + remoteSupportUrl());
