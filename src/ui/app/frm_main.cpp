@@ -372,11 +372,14 @@ void frmMain::placeNamePanel()
 {
     if (!pnlUserName_ || isMinimized()) return;
     const int widest = twipsToPixels(this, 4000);
+    const int gap = twipsToPixels(this, 50);
     pnlUserName_->setMaximumWidth(widest);
-    // The panel takes its full width when the window has room for it and
-    // never pushes the toolbar buttons aside.
-    pnlUserName_->setMinimumWidth(qMax(qMin(widest, width() / 3), qMin(widest, pnlUserName_->sizeHint().width() + 16)));
-    if (nameSpacer_) nameSpacer_->setMinimumWidth(twipsToPixels(this, 50));
+    // The rest of the toolbar right of the buttons (and the gap), at most
+    // 4000 twips; with more room the spacer before it pushes it right.
+    const int buttonsEnd = nameSpacer_ ? nameSpacer_->x() : 0;
+    const int rest = toolBar_ ? toolBar_->contentsRect().right() - buttonsEnd - gap : width() / 3;
+    pnlUserName_->setMinimumWidth(qBound(0, rest, widest));
+    if (nameSpacer_) nameSpacer_->setMinimumWidth(gap);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
