@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/options.h"
+#include "grid/grid_printer.h"
 #include "grid/sheet.h"
 
 #include <QColor>
@@ -34,9 +35,13 @@ IssuingCompany IssuingCompanyOf(Database& db, int office)
     c.name = rs.text(QStringLiteral("compname"));
     c.ceo = rs.text(QStringLiteral("ceoname"));
     c.address = (rs.text(QStringLiteral("addr1")) + QLatin1Char(' ') + rs.text(QStringLiteral("addr2"))).trimmed();
-    const QString tel = rs.text(QStringLiteral("telno1"));
-    const QString fax = rs.text(QStringLiteral("fax"));
-    c.phoneFax = QStringLiteral("TEL: %1  FAX: %2").arg(tel, fax);
+    // An office without numbers prints nothing rather than bare labels.
+    QStringList numbers;
+    const QString tel = rs.text(QStringLiteral("telno1")).trimmed();
+    const QString fax = rs.text(QStringLiteral("fax")).trimmed();
+    if (!tel.isEmpty()) numbers << QStringLiteral("TEL: ") + tel;
+    if (!fax.isEmpty()) numbers << QStringLiteral("FAX: ") + fax;
+    c.phoneFax = numbers.join(QStringLiteral("  "));
     return c;
 }
 
@@ -236,6 +241,16 @@ void SetupNoteTemplate(Sheet& s, const IssuingCompany& company)
     s.setRowHeight(46, 24);
 
     for (int r = 1; r <= kNoteTemplateRows; ++r) s.setRowHidden(r, true);
+}
+
+GridPrintSettings DeliveryNotePrintSettings()
+{
+    GridPrintSettings settings;
+    settings.windowName = QStringLiteral("FrmRPT_nappum2");
+    settings.columnHeaders = false;
+    settings.gridLines = false;
+    settings.pageNumbers = false;
+    return settings;
 }
 
 int BuildDeliveryNotes(Database& db, Sheet& print, int office, const QList<DeliveryNoteRow>& notes)

@@ -1,4 +1,5 @@
 #include "support/test_env.h"
+#include "orders/order_fixture.h"
 
 #include "grid/grid_printer.h"
 #include "grid/sheet.h"
@@ -17,23 +18,10 @@ class TestDeliveryNote : public QObject {
 
     void exec(const QString& sql) { MainDb().exec(sql); }
 
-    // An order of `office` (order-book part `part`) with one line per
-    // (quantity, price) on `day`.
     void addOrder(int office, int part, const QString& customer, const QString& grade, const QString& day,
                   const QList<QPair<double, double>>& lines, double delivered = -1)
     {
-        exec(QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, ordtime, bigo) "
-                            "VALUES (%1, 0, 0, %2, '%3', '%4', '%4', '', '%5')")
-                 .arg(part).arg(office).arg(customer, day, grade));
-        const int ordno = int(MainDb().lastIdentity());
-        int seq = 0;
-        for (const auto& [qty, price] : lines) {
-            ++seq;
-            exec(QStringLiteral("INSERT INTO ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, unit, ordqnt, delqnt, "
-                                "price, deltype, dealdate, bigo) VALUES (%1, %2, %2, '000000', '품목%2', '', 'kg', %3, %4, "
-                                "%5, 1, '%6', '비고%2')")
-                     .arg(ordno).arg(seq).arg(qty).arg(delivered < 0 ? qty : delivered).arg(price).arg(day));
-        }
+        AddOrderBookEntry(MainDb(), office, part, customer, grade, day, lines, delivered);
     }
 
 private Q_SLOTS:
