@@ -25,6 +25,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/masters/find_windows.h"
+#include "ui/orders/order_windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     }
     if (init.created) OfferDemoData();
     RegisterFindWindows();
+    RegisterOrderWindows();
 
     // The login closing must not end the event loop the main window needs.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -121,8 +123,12 @@ int main(int argc, char** argv)
         main.showMaximized();
         ucFindBox::setFindAnchor(main.toolBar());
         for (const QString& name : parser.values(open)) {
-            if (QWidget* window = CreateMasterWindow(name)) main.addChildWindow(window);
-            else qWarning("no window named %s (%s)", qPrintable(name), qPrintable(MasterWindowNames().join(u' ')));
+            QWidget* window = CreateMasterWindow(name);
+            if (!window) window = CreateOrderWindow(name);
+            if (window) main.addChildWindow(window);
+            else
+                qWarning("no window named %s (%s)", qPrintable(name),
+                         qPrintable((MasterWindowNames() + OrderWindowNames()).join(u' ')));
         }
         if (parser.isSet(mainShot)) {
             QTimer::singleShot(600, &main, [&] {

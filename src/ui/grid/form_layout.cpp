@@ -82,3 +82,20 @@ void DelFormIni(const QString& fileName)
 {
     LayoutIni::remove(fileName);
 }
+
+void ChildFormPlace::open(QWidget* window)
+{
+    if (!window || isOpen_) return;
+    isOpen_ = true;
+    QWidget* frame = frameOf(window);
+    if (const QWidget* area = frame->parentWidget(); area && !frame->isWindow())
+        frame->move(std::max(0, (area->width() - frame->width()) / 2), 0);
+    ReadFormIni(window);
+    opened_ = frame->geometry();
+}
+
+void ChildFormPlace::close(QWidget* window)
+{
+    if (!window || !isOpen_) return;
+    if (frameOf(window)->geometry() != opened_) SaveFormIni(window);
+}
