@@ -168,7 +168,10 @@ void SetupNoteTemplate(Sheet& s, const IssuingCompany& company)
     s.setMaxCols(9);
     s.setMaxRows(kNoteTemplateRows);
     s.setHeaderRowCount(0);
-    const double widths[] = {1.5, 6, 24, 16, 9, 6, 11, 13, 9};
+    // Column 7 is as wide as the dietitian's line of row 46 needs, so that
+    // its "(인)" prints beside the name rather than wrapped away; the name
+    // and specification columns give up that width.
+    const double widths[] = {1.5, 6, 20, 13, 9, 6, 19.5, 13, 9};
     for (int c = 1; c <= 9; ++c) s.setColumnWidth(c, widths[c - 1]);
     s.setRowHeight(-1, 15.5);
 

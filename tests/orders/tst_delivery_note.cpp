@@ -6,6 +6,7 @@
 #include "orders/delivery_note.h"
 #include "rules/login_user.h"
 
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -208,6 +209,52 @@ private Q_SLOTS:
         QCOMPARE(print.number(2, NoteSheetRow(blocks, 10)), 1.0);
         QCOMPARE(print.number(8, NoteSheetRow(blocks, 44)), 5.0);
         QVERIFY(print.pageBreakBefore(NoteSheetRow(blocks, 1)));
+    }
+
+    // The inspection line prints on one line: each of its texts fits the
+    // width its cell has on paper (fonts and columns shrink alike when the
+    // sheet is fitted to the page, so the fit is judged unshrunk).
+    void inspectionLineFitsItsCells()
+    {
+        Sheet print;
+        SetupNoteTemplate(print, {});
+        QTemporaryDir dir;
+        QPdfWriter pdf(dir.filePath("measure.pdf"));
+        pdf.setResolution(72);   // device units are points, as the printer lays columns out
+        const QList<QPair<int, QString>> texts = {{7, QStringLiteral("영양사                      (인)")},
+                                                  {8, QStringLiteral("(인)")}};
+        for (const auto& [col, text] : texts) {
+            QCOMPARE(print.text(col, 46), text);
+            const double cellPoints = ColumnWidthToPixels(print.columnWidth(col)) * 0.75 - 2 * 2;
+            const double textPoints = QFontMetricsF(print.font(col, 46), &pdf).horizontalAdvance(text);
+            QVERIFY2(textPoints <= cellPoints, qPrintable(QStringLiteral("column %1: text %2 pt, cell %3 pt")
+                                                              .arg(col).arg(textPoints).arg(cellPoints)));
+        }
+    }
+
+    // The issuer's numbers: only the labels of numbers the office has.
+    void issuerNumbers_data()
+    {
+        QTest::addColumn<QString>("tel");
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("both") << "02-111-2222" << "02-111-3333" << "TEL: 02-111-2222  FAX: 02-111-3333";
+        QTest::newRow("telephone only") << "02-111-2222" << "" << "TEL: 02-111-2222";
+        QTest::newRow("fax only") << "" << "02-111-3333" << "FAX: 02-111-3333";
+        QTest::newRow("none") << "" << "" << "";
+    }
+    void issuerNumbers()
+    {
+        QFETCH(QString, tel);
+        QFETCH(QString, fax);
+        QFETCH(QString, shown);
+        QVERIFY_DB(exec(QStringLiteral("UPDATE office SET telno1 = '%1', fax = '%2' WHERE code = 1").arg(tel, fax)));
+        IssuingCompany company;
+        QVERIFY_DB(company = IssuingCompanyOf(MainDb(), 1));
+        QCOMPARE(company.phoneFax, shown);
+        Sheet print;
+        SetupNoteTemplate(print, company);
+        QCOMPARE(print.text(6, 7), shown);
     }
 
     // Printed on paper every block is one page of its own.
