@@ -83,11 +83,12 @@ void DelFormIni(const QString& fileName)
     LayoutIni::remove(fileName);
 }
 
-void ChildFormPlace::open(QWidget* window)
+void ChildFormPlace::open(QWidget* window, const QSize& frameSize)
 {
     if (!window || isOpen_) return;
     isOpen_ = true;
     QWidget* frame = frameOf(window);
+    frame->resize(frameSize.expandedTo(frame->minimumSizeHint()));
     if (const QWidget* area = frame->parentWidget(); area && !frame->isWindow())
         frame->move(std::max(0, (area->width() - frame->width()) / 2), 0);
     ReadFormIni(window);

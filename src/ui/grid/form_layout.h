@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 class SheetView;
@@ -27,8 +28,9 @@ void DelFormIni(const QString& fileName);
 // that a window merely opened and closed leaves its file alone.
 class ChildFormPlace {
 public:
-    // Call when the window is first shown (inside its subwindow by then).
-    void open(QWidget* window);
+    // Call when the window is first shown (inside its subwindow by then);
+    // `frameSize` is the window's size with its frame unless one was saved.
+    void open(QWidget* window, const QSize& frameSize);
     void close(QWidget* window);
 private:
     QRect opened_;

@@ -82,7 +82,6 @@ FrmRPT_nappum2::FrmRPT_nappum2(QWidget* parent) : QWidget(parent)
     layout->addWidget(top);
     layout->addWidget(spList_, 1);
 
-    resize(TwipsToPixels(10575), TwipsToPixels(8895));
     DecorateForm(this, true);
 
     hmDate_->ToDay();
@@ -237,7 +236,7 @@ bool FrmRPT_nappum2::eventFilter(QObject* watched, QEvent* event)
 void FrmRPT_nappum2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    place_.open(this);
+    place_.open(this, QSize(TwipsToPixels(10575), TwipsToPixels(8895)));
 }
 
 void FrmRPT_nappum2::closeEvent(QCloseEvent* event)

@@ -87,7 +87,6 @@ FrmRPT_todaybuy::FrmRPT_todaybuy(QWidget* parent) : QWidget(parent)
     layout->addWidget(spList_, 1);
     layout->addWidget(bottom);
 
-    resize(TwipsToPixels(11430), TwipsToPixels(9195));
     setMinimumSize(TwipsToPixels(4500), TwipsToPixels(4500));
     DecorateForm(this, true);
 
@@ -270,7 +269,7 @@ bool FrmRPT_todaybuy::eventFilter(QObject* watched, QEvent* event)
 void FrmRPT_todaybuy::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    place_.open(this);
+    place_.open(this, QSize(TwipsToPixels(11430), TwipsToPixels(9195)));
 }
 
 void FrmRPT_todaybuy::closeEvent(QCloseEvent* event)
