@@ -1,10 +1,20 @@
 // The order import against the limit of the engine underneath: the same
 // cells written by raw libsqlite3 with prepared statements, one transaction
-// per cell, WAL and synchronous=FULL, on the same schema. Both start from a
-// copy of one database that already holds a year of sales (about 55,000
-// slips each way), so that code generation and indexes cost what they cost
-// in an office. The sheet has 300 product rows x 31 days, about half the
-// cells non-zero.
+// per cell, WAL and synchronous=FULL, on the same schema, with the same
+// range query for the next code. Every round starts each side from a fresh
+// copy of one database that already holds years of slips (one year, about
+// 55,000 slips each way, unless --years says otherwise), so that code
+// generation and indexes cost what they cost in an office. The sheet has
+// 300 product rows x 31 days, about half the cells non-zero.
+//
+// Each round runs, interleaved so that a change of the machine's load hits
+// every side alike: the raw writes; the import in this process (check and
+// write pass); and the whole command as a clerk runs it (tamarack-cli import
+// of the sheet as an .xlsx file, process start to exit). With --pg URI the
+// last two also run on PostgreSQL (URI of an existing database of the
+// server, e.g. postgresql://postgres@/postgres?host=/tmp/pg; the benchmark
+// creates and drops its own databases there). Times are medians of the
+// rounds, ratios medians of each round's ratio.
 #include "core/prompter.h"
 #include "db/database.h"
 #include "db/options.h"
@@ -14,13 +24,20 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -31,7 +48,7 @@ const QString kMonth = QStringLiteral("2026-12");
 QString productCode(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString supplierAlias(int i) { return QStringLiteral("공급%1").arg(i); }
 
-void seed(Database& db)
+void seed(Database& db, int years)
 {
     Transaction tx(db);
     db.exec("INSERT INTO customer (code, ocode, part, compname, compalias, taxmode, charge) "
@@ -59,13 +76,14 @@ void seed(Database& db)
                     .arg(p)
                     .arg(i));
     }
-    // A year of earlier sales and purchases, about 150 a day.
-    QSqlQuery& sale = db.prepared("INSERT INTO sale (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
+    // Earlier sales and purchases, about 150 a day.
+    Statement& sale = db.prepared("INSERT INTO sale (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
                                   "dealdate, regucode, tcode) VALUES (?, 1, 'K0001', 1, ?, 1, 1000, 1000, 1000, ?, '01', 1)");
-    QSqlQuery& buy = db.prepared("INSERT INTO buy (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
+    Statement& buy = db.prepared("INSERT INTO buy (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
                                  "dealdate, regucode, tcode) VALUES (?, 1, 'S0', 1, ?, 1, 900, 900, 900, ?, '01', 1)");
-    const QDate first(2025, 12, 1);
-    for (int d = 0; d < 365; ++d) {
+    const QDate first = QDate(2026, 12, 1).addYears(-years);
+    const int days = int(first.daysTo(QDate(2026, 12, 1)));
+    for (int d = 0; d < days; ++d) {
         const QDate day = first.addDays(d);
         for (int n = 1; n <= 150; ++n) {
             const QString code = day.toString("yyMMdd") + QStringLiteral("01") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
@@ -77,7 +95,7 @@ void seed(Database& db)
     if (db.engine() == SqlEngine::SQLite) db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-OrderGrid makeSheet(int* cells)
+OrderGrid makeSheet(int* cells, const QString& xlsxPath)
 {
     QStringList headers = {"공급업체", "분류", "품번", "품명", "규격", "단위", "단가"};
     for (int d = 1; d <= 31; ++d) headers << QString::number(d);
@@ -97,6 +115,20 @@ OrderGrid makeSheet(int* cells)
         }
         rows.push_back(r);
     }
+    // The same sheet as a workbook for the command: headers in row 1, the
+    // day headers and quantities as numbers, as a clerk's sheet has them.
+    lxw_workbook* book = workbook_new(xlsxPath.toUtf8().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "일반");
+    auto put = [&](int row, int col, const QString& text) {
+        bool number = false;
+        const double v = text.toDouble(&number);
+        if (number) worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), v, nullptr);
+        else if (!text.isEmpty()) worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr);
+    };
+    for (int c = 0; c < headers.size(); ++c) put(0, c, headers[c]);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) put(int(r) + 1, c, rows[r][c]);
+    if (workbook_close(book) != LXW_NO_ERROR) qFatal("cannot write %s", qPrintable(xlsxPath));
     return OrderGrid(headers, rows);
 }
 
@@ -126,8 +158,8 @@ double rawImport(const QString& file, const OrderGrid& grid, bool normalSync)
     };
     sqlite3_stmt* begin = prep("BEGIN IMMEDIATE");
     sqlite3_stmt* commit = prep("COMMIT");
-    sqlite3_stmt* maxSale = prep("SELECT MAX(code) FROM sale WHERE code LIKE ?");
-    sqlite3_stmt* maxBuy = prep("SELECT MAX(code) FROM buy WHERE code LIKE ?");
+    sqlite3_stmt* maxSale = prep("SELECT MAX(code) FROM sale WHERE code >= ? AND code < ?");
+    sqlite3_stmt* maxBuy = prep("SELECT MAX(code) FROM buy WHERE code >= ? AND code < ?");
     const char* cols = "(code, ocode, ccode, scode, pcode, pname, pnorm, qnt, price, amount, tax, dc, total, dealdate, "
                        "charge, regucode, boxqnt, piceqnt, delcarcode, cartage, tcode, gcode, prnbigo) VALUES "
                        "(?, 1, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, '01', '00', 0, 0, 0, 0, 1, 0, '한빛초등학교')";
@@ -146,7 +178,8 @@ double rawImport(const QString& file, const OrderGrid& grid, bool normalSync)
     };
     auto text = [](sqlite3_stmt* s, int i, const QByteArray& b) { sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT); };
     auto nextCode = [&](sqlite3_stmt* s, const QByteArray& prefix) {
-        text(s, 1, prefix + "%");
+        text(s, 1, prefix);
+        text(s, 2, prefix + "\xEF\xBF\xBF");   // U+FFFF
         sqlite3_step(s);
         const unsigned char* m = sqlite3_column_text(s, 0);
         const int serial = m ? QByteArray(reinterpret_cast<const char*>(m)).right(4).toInt() + 1 : 1;
@@ -221,43 +254,93 @@ double rawImport(const QString& file, const OrderGrid& grid, bool normalSync)
     return ms;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QString optionValue(const QStringList& args, const QString& name, const QString& fallback = {})
+{
+    const int i = int(args.indexOf(name));
+    return i > 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}
+
+// The same URI with another database name.
+DbLocation pgDatabase(const QString& uri, const QString& name)
+{
+    QUrl url(uri);
+    url.setPath(QLatin1Char('/') + name);
+    return DbLocation::parse(url.toString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    // --normal: both sides with synchronous=NORMAL, which takes the disk's
+    const QStringList args = app.arguments();
+    // --normal: every side with synchronous=NORMAL, which takes the disk's
     // flush out of every commit and shows the cost of the code itself.
-    const bool normalSync = app.arguments().contains(QStringLiteral("--normal"));
+    const bool normalSync = args.contains(QStringLiteral("--normal"));
+    const int rounds = std::max(1, optionValue(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt());
+    const int years = std::max(0, optionValue(args, QStringLiteral("--years"), QStringLiteral("1")).toInt());
+    const QString pgUri = optionValue(args, QStringLiteral("--pg"));
     ConsolePrompter prompter(ConsolePrompter::Mode::AlwaysYes);
     ScopedPrompter scope(&prompter);
     QTemporaryDir dir;
     QString message;
     const QString seedFolder = dir.path() + "/seed";
     if (!CreateSqliteDatabase(seedFolder, &message)) qFatal("%s", qPrintable(message));
+    out << "seeding " << years << " year(s) of slips..." << Qt::endl;
     {
         Database db(QStringLiteral("seed"));
         DbError e;
         if (!db.open(DbLocation::parse(seedFolder), &e)) qFatal("%s", qPrintable(e.description));
-        out << "seeding a year of sales..." << Qt::endl;
-        seed(db);
-    }
-    for (const char* name : {"/ours", "/raw"}) {
-        QDir().mkpath(dir.path() + name);
-        QFile::copy(seedFolder + "/dbMain.db", dir.path() + name + "/dbMain.db");
+        seed(db, years);
     }
     int cells = 0;
-    const OrderGrid grid = makeSheet(&cells);
+    const QString sheetFile = dir.path() + "/order.xlsx";
+    const OrderGrid grid = makeSheet(&cells, sheetFile);
 
-    const double raw = rawImport(dir.path() + "/raw/dbMain.db", grid, normalSync);
+    // PostgreSQL: one seeded database, copied for every run as a template.
+    const QString seedDb = QStringLiteral("tamarack_bench_seed");
+    const QString runDb = QStringLiteral("tamarack_bench_run");
+    std::unique_ptr<Database> server;
+    if (!pgUri.isEmpty()) {
+        server = std::make_unique<Database>(QStringLiteral("bench-server"));
+        DbError e;
+        if (!server->open(DbLocation::parse(pgUri), &e, Database::OpenFor::Creation)) qFatal("%s", qPrintable(e.description));
+        server->exec("DROP DATABASE IF EXISTS " + runDb);
+        server->exec("DROP DATABASE IF EXISTS " + seedDb);
+        server->exec("CREATE DATABASE " + seedDb);
+        if (!CreateDatabaseAt(pgDatabase(pgUri, seedDb), &message)) qFatal("%s", qPrintable(message));
+        Database db(QStringLiteral("seed-pg"));
+        if (!db.open(pgDatabase(pgUri, seedDb), &e)) qFatal("%s", qPrintable(e.description));
+        out << "seeding the server..." << Qt::endl;
+        seed(db, years);
+    }
+    auto freshPg = [&] {
+        server->exec("DROP DATABASE IF EXISTS " + runDb);
+        server->exec("CREATE DATABASE " + runDb + " TEMPLATE " + seedDb);
+        return pgDatabase(pgUri, runDb);
+    };
+    auto freshSqlite = [&](const QString& name) {
+        const QString folder = dir.path() + "/" + name;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile::copy(seedFolder + "/dbMain.db", folder + "/dbMain.db");
+        return folder;
+    };
 
     LoginUserInfo user;
     user.loginId = "ADMIN";
     user.userCode = "00";
     user.officeCode = 1;
     SetLoginUser(user);
-    auto importInto = [&](const DbLocation& location) {
+    auto importInProcess = [&](const DbLocation& location) {
         if (!OpenMainDB(location)) qFatal("cannot open %s", qPrintable(location.display()));
         ReadOptions();
         if (normalSync && location.isFolder()) MainDb().exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -276,37 +359,92 @@ int main(int argc, char** argv)
         CloseMainDB();
         return ms;
     };
-    const double ours = importInto(DbLocation::parse(dir.path() + "/ours"));
+    // The command as a clerk runs it; --normal cannot reach into it.
+    auto importByCommand = [&](const DbLocation& location) {
+        const QString home = dir.path() + "/home";
+        QDir().mkpath(home);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAMARACK_HOME", home);
+        env.insert("TAMARACK_PASSWORD", "");
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(home + "/import.log");
+        p.setStandardErrorFile(home + "/import.err");
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(TAMARACK_CLI_PATH),
+                {"import", "--db", location.text, "--user", "ADMIN", "--customer", "K0001", "--warehouse", "1", "--month",
+                 kMonth, "--yes", sheetFile});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("the command failed; see %s/import.err", qPrintable(home));
+        const double ms = t.nsecsElapsed() / 1e6;
+        QFile log(home + "/import.log");
+        log.open(QIODevice::ReadOnly);
+        if (!QString::fromUtf8(log.readAll()).contains(QString::number(cells) + QStringLiteral("건의 자료를 가져오기")))
+            qFatal("the command did not import every cell; see %s/import.log", qPrintable(home));
+        return ms;
+    };
 
-    // --pg URI: the same sheet on an empty PostgreSQL database (over its
-    // Unix socket, e.g. postgresql://postgres@/bench?host=/tmp/pg).
-    double server = 0;
-    const int pgIndex = int(app.arguments().indexOf(QStringLiteral("--pg")));
-    if (pgIndex > 0 && pgIndex + 1 < app.arguments().size()) {
-        const DbLocation pg = DbLocation::parse(app.arguments().at(pgIndex + 1));
-        if (!CreateDatabaseAt(pg, &message)) qFatal("%s", qPrintable(message));
-        {
-            Database db(QStringLiteral("seed-pg"));
-            DbError e;
-            if (!db.open(pg, &e)) qFatal("%s", qPrintable(e.description));
-            out << "seeding the server..." << Qt::endl;
-            seed(db);
+    struct Side {
+        const char* name;
+        std::function<double()> run;
+        std::vector<double> ms;
+    };
+    std::vector<Side> sides = {
+        {"raw sqlite", [&] { return rawImport(freshSqlite("raw") + "/dbMain.db", grid, normalSync); }, {}},
+        {"import in process", [&] { return importInProcess(DbLocation::parse(freshSqlite("pass"))); }, {}},
+        {"import command", [&] { return importByCommand(DbLocation::parse(freshSqlite("command"))); }, {}},
+    };
+    if (server) {
+        sides.push_back({"postgresql in process", [&] { return importInProcess(freshPg()); }, {}});
+        sides.push_back({"postgresql command", [&] { return importByCommand(freshPg()); }, {}});
+    }
+    for (int r = 0; r < rounds; ++r) {
+        // Each round starts with another side, so that no side always runs
+        // first on a cold cache or last on a busy machine.
+        out << "round " << r + 1 << ":";
+        for (size_t i = 0; i < sides.size(); ++i) {
+            Side& side = sides[(i + size_t(r)) % sides.size()];
+            side.ms.push_back(side.run());
+            out << " " << side.name << " " << qRound(side.ms.back()) << " ms;";
         }
-        server = importInto(pg);
+        out << Qt::endl;
+    }
+    if (server) {
+        server->exec("DROP DATABASE IF EXISTS " + runDb);
+        server->exec("DROP DATABASE IF EXISTS " + seedDb);
     }
 
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    out << QStringLiteral("%1 cells (300 rows x 31 days) on a year of 54,750 slips each way, synchronous=%2\n")
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    out << QStringLiteral("%1 cells (300 rows x 31 days) on %2 year(s) of slips (%3 each way), synchronous=%4, "
+                          "medians of %5 interleaved rounds\n")
                .arg(cells)
-               .arg(normalSync ? "NORMAL" : "FULL");
-    out << QStringLiteral("import:     %1 ms (%2 cells/s)\n").arg(ours, 0, 'f', 0).arg(cells / ours * 1000, 0, 'f', 0);
-    out << QStringLiteral("raw sqlite: %1 ms (%2 cells/s)\n").arg(raw, 0, 'f', 0).arg(cells / raw * 1000, 0, 'f', 0);
-    out << QStringLiteral("ratio %1, peak memory %2 MB\n").arg(ours / raw, 0, 'f', 2).arg(ru.ru_maxrss / 1024.0, 0, 'f', 0);
-    if (server > 0)
-        out << QStringLiteral("postgresql: %1 ms (%2 cells/s), %3 x the SQLite import\n")
-                   .arg(server, 0, 'f', 0)
-                   .arg(cells / server * 1000, 0, 'f', 0)
-                   .arg(server / ours, 0, 'f', 2);
+               .arg(years)
+               .arg(years * 365 * 150)
+               .arg(normalSync ? "NORMAL" : "FULL")
+               .arg(rounds);
+    for (const Side& side : sides) {
+        const double ms = median(side.ms);
+        out << QStringLiteral("%1: %2 ms, %3 us per cell\n").arg(side.name, -22).arg(ms, 7, 'f', 0).arg(ms * 1000 / cells, 6, 'f', 0);
+    }
+    // The ratios are medians of each round's own ratio: the sides of one
+    // round ran minutes apart at most, while the disk's latency on a shared
+    // machine changes several times over between rounds.
+    auto ratio = [&](size_t a, size_t b) {
+        std::vector<double> perRound;
+        for (int r = 0; r < rounds; ++r) perRound.push_back(sides[a].ms[size_t(r)] / sides[b].ms[size_t(r)]);
+        return median(perRound);
+    };
+    out << QStringLiteral("sqlite, import in process / raw: %1\n").arg(ratio(1, 0), 0, 'f', 2);
+    out << QStringLiteral("sqlite, import command / raw:    %1\n").arg(ratio(2, 0), 0, 'f', 2);
+    if (server) {
+        out << QStringLiteral("postgresql / sqlite, in process: %1\n").arg(ratio(3, 1), 0, 'f', 2);
+        out << QStringLiteral("postgresql / sqlite, command:    %1\n").arg(ratio(4, 2), 0, 'f', 2);
+    }
+    out << QStringLiteral("peak memory: %1 MB in process, %2 MB the command\n")
+               .arg(self.ru_maxrss / 1024.0, 0, 'f', 0)
+               .arg(children.ru_maxrss / 1024.0, 0, 'f', 0);
     return 0;
 }

@@ -7,6 +7,14 @@
 double Normalize15(double value)
 {
     if (!std::isfinite(value)) return value;
+    // Whole numbers and short decimals (up to four places) that are already
+    // the double nearest their decimal come back unchanged from the text
+    // round trip: division of two exact integers rounds to that nearest
+    // double, so equality proves it. Most amounts and quantities are such.
+    if (std::fabs(value) < 1e11) {
+        const double scaled = std::nearbyint(value * 10000.0);
+        if (scaled / 10000.0 == value) return value;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     return std::strtod(buf, nullptr);

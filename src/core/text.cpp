@@ -5,41 +5,46 @@
 
 #include <QMutex>
 #include <array>
+#include <atomic>
 #include <iconv.h>
 #include <memory>
 
 namespace {
 
-// One table for the whole Basic Multilingual Plane, computed once: per
-// character the number of bytes code page 949 needs (1 for characters it
-// cannot hold, which the legacy conversion writes as a single "?").
-const std::array<quint8, 65536>& cp949Widths()
+// Per character of the Basic Multilingual Plane the number of bytes code
+// page 949 needs (1 for characters it cannot hold, which the legacy
+// conversion writes as a single "?"). Filled one character at a time as
+// characters are met: building the whole table cost every start of the
+// program about 10 ms. 0 marks a character not yet asked.
+std::array<std::atomic<quint8>, 65536> cp949Table;
+QMutex cp949Lock;
+
+int cp949Width(char16_t c)
 {
-    static const std::array<quint8, 65536> table = [] {
-        std::array<quint8, 65536> t{};
-        iconv_t cd = iconv_open("CP949", "UTF-16LE");
-        for (int c = 0; c < 65536; ++c) {
-            if (c < 0x80) { t[c] = 1; continue; }
-            if (c >= 0xAC00 && c <= 0xD7A3) { t[c] = 2; continue; }
-            if (c >= 0xD800 && c <= 0xDFFF) { t[c] = 1; continue; }
-            char in[2] = {char(c & 0xFF), char(c >> 8)};
-            char out[8];
-            char* ip = in;
-            char* op = out;
-            size_t il = 2, ol = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const size_t r = iconv(cd, &ip, &il, &op, &ol);
-            t[c] = (r == size_t(-1)) ? 1 : quint8(sizeof out - ol);
-        }
-        iconv_close(cd);
-        return t;
-    }();
-    return table;
+    QMutexLocker locked(&cp949Lock);
+    static iconv_t cd = iconv_open("CP949", "UTF-16LE");
+    int width = 1;
+    if (cd != iconv_t(-1)) {
+        char in[2] = {char(c & 0xFF), char(c >> 8)};
+        char out[8];
+        char* ip = in;
+        char* op = out;
+        size_t il = 2, ol = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t r = iconv(cd, &ip, &il, &op, &ol);
+        width = (r == size_t(-1)) ? 1 : int(sizeof out - ol);
+    }
+    cp949Table[c].store(quint8(width), std::memory_order_relaxed);
+    return width;
 }
 
 int charWidth(char32_t cp)
 {
-    return cp < 0x10000 ? cp949Widths()[cp] : 1;
+    if (cp < 0x80) return 1;
+    if (cp >= 0xAC00 && cp <= 0xD7A3) return 2;
+    if (cp >= 0x10000 || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
+    const quint8 known = cp949Table[cp].load(std::memory_order_relaxed);
+    return known ? known : cp949Width(char16_t(cp));
 }
 
 QByteArray convert(const char* to, const char* from, const QByteArray& input, bool skipInvalid)

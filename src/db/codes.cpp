@@ -75,21 +75,64 @@ QString NextPrefixCode(const QString& table, const QString& column, int width, c
     return serialAfter(MainDb().scalar(sql), prefix, width);
 }
 
+// On a server shared by several computers, a transaction that computes a
+// code holds a lock on (table, prefix) until it commits, so that two of them
+// never read the same maximum. On SQLite the caller's BEGIN IMMEDIATE
+// already serialises every writer.
+void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix)
+{
+    if (db.engine() != SqlEngine::PostgreSQL || db.transactionDepth() == 0 || tables.isEmpty()) return;
+    // One statement for all of them: one round trip, the locks taken in the
+    // order given.
+    QString sql = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))");
+    QVariantList keys;
+    for (const QString& table : tables) {
+        if (!keys.isEmpty()) sql += QStringLiteral(", pg_advisory_xact_lock(hashtext(?))");
+        keys << table + QLatin1Char(':') + BoundText(prefix);
+    }
+    db.execPrepared(sql, keys);
+}
+
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition)
 {
-    // On a server shared by several computers, a transaction that computes
-    // a code holds a lock on (table, prefix) until it commits, so that two
-    // of them never read the same maximum. On SQLite the caller's
-    // BEGIN IMMEDIATE already serialises every writer.
-    if (db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0)
-        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('") + SqlText(table + QLatin1Char(':') + prefix)
-                  + QStringLiteral("'))"));
-    const QString sql = withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table
-                                          + QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE '")
-                                          + SqlText(prefix) + QStringLiteral("%'"),
-                                      condition, " AND ");
-    return serialAfter(db.scalar(sql), prefix, width);
+    LockCodeSeries(db, {table}, prefix);
+    return NextLikeCodesOn(db, {table}, column, width, prefix, condition).value(0);
+}
+
+QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QString& column, int width,
+                            const QString& prefix, const QString& condition)
+{
+    // The codes that begin with the prefix as a range of the index, on both
+    // engines: a LIKE pattern is no range on PostgreSQL's case-blind text
+    // (it scans), and it would take a "%" or "_" in the prefix as a wildcard.
+    // U+FFFF sorts after every character a code holds.
+    const QString exact = BoundText(prefix);
+    const QString upper = exact + QChar(0xFFFF);
+    QString sql = QStringLiteral("SELECT ");
+    QVariantList bounds;
+    for (const QString& table : tables) {
+        if (!bounds.isEmpty()) sql += QStringLiteral(", ");
+        sql += withCondition(QStringLiteral("(SELECT MAX(") + column + QStringLiteral(") FROM ") + table
+                                 + QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND ") + column
+                                 + QStringLiteral(" < ?"),
+                             condition, " AND ")
+               + QLatin1Char(')');
+        bounds << exact << upper;
+    }
+    Statement& q = db.prepared(sql);
+    db.run(q, bounds);
+    QVariantList maxima;
+    if (q.next())
+        for (int i = 0; i < tables.size(); ++i) maxima << q.value(i);
+    q.finish();
+    QStringList codes;
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString code = serialAfter(maxima.value(i), prefix, width);
+        if (code.isEmpty()) break;
+        codes << code;
+    }
+    return codes;
 }
 
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,

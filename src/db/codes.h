@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -14,12 +15,23 @@ QString NextFixedCode(const QString& table, const QString& column, int width, co
 // serial has run out; the prefix unchanged when it is as long as the width.
 QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition = {});
-// The next code among those that begin with the prefix.
+// The next code among those that begin with the prefix (taken as it is:
+// "%" and "_" are no wildcards). Kept prepared: `condition` is to be fixed
+// text, never built from ever-new values.
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,
                      const QString& condition = {});
-// The same on a given connection (the import writes through its own).
+// The same on a given connection. On a server inside a transaction it
+// first takes the lock of (table, prefix).
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width,
                        const QString& prefix, const QString& condition = {});
+// The next code of each table for one prefix, read in one statement (one
+// round trip), for a writer that files one slip in each; the caller holds
+// the locks. After an overflow (its box shown) the list ends early.
+QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QString& column, int width,
+                            const QString& prefix, const QString& condition = {});
+// The locks NextLikeCodeOn takes, for several tables in one round trip
+// (nothing on SQLite, nor outside a transaction).
+void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix);
 
 // True when saving must stop because the value exists (asking the clerk
 // when `ask` is set: "그래도, 등록하시겠습니까?", default No).

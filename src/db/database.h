@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+class Database;
+
 // The error numbers that the query helpers and the error boxes speak.
 namespace DbErr {
 inline constexpr int NoConnection = 91;      // "Object variable ... not set"
@@ -75,6 +79,52 @@ private:
     int pos_ = 0;
 };
 
+// A statement kept prepared on one connection, run with values bound by
+// position. On SQLite it is the engine's own statement, bound and stepped
+// directly: Qt's binding builds and hashes a placeholder name for every
+// value, which costs more than the engine's own work for a small write. On
+// PostgreSQL it is a prepared QSqlQuery, where the round trip is the cost.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // Moves to the next row of the last run; false after the last one.
+    bool next();
+    QVariant value(int column) const;
+    int columnCount() const;
+    // Rows the last run wrote.
+    int numRowsAffected() const;
+    // Ends the last run's rows (and the read it holds open).
+    void finish();
+
+private:
+    friend class Database;
+    Statement(Database& db, QString jet) : db_(db), jet_(std::move(jet)) {}
+    Database& db_;
+    QString jet_;
+    sqlite3_stmt* lite_ = nullptr;
+    bool firstRowWaiting_ = false;   // the run stepped onto a row that next() has not shown yet
+    bool onRow_ = false;
+    int changes_ = 0;
+    std::unique_ptr<QSqlQuery> query_;
+};
+
+// A kept statement's text together with the statement it was found as, so
+// that a loop runs it without hashing its text each time. Looked up again
+// after its connection opens anew (or when used on another connection).
+class KeptStatement {
+public:
+    explicit KeptStatement(QString jet) : jet_(std::move(jet)) {}
+    const QString& text() const { return jet_; }
+
+private:
+    friend class Database;
+    QString jet_;
+    Statement* statement_ = nullptr;
+    quint64 opening_ = 0;
+};
+
 // One connection to the database, SQLite file or PostgreSQL server, that runs
 // Jet-dialect text. Each distinct text is translated once; statements run
 // again and again are kept prepared.
@@ -121,13 +171,16 @@ public:
 
     // A statement with "?" placeholders kept prepared on this connection
     // until it closes: for loops that run one statement many times.
-    QSqlQuery& prepared(const QString& jet);
+    Statement& prepared(const QString& jet);
+    Statement& prepared(KeptStatement& kept);
     // Runs a prepared statement with its values; throws DbError.
-    void run(QSqlQuery& q, const QVariantList& values);
+    void run(Statement& q, const QVariantList& values);
     // A kept statement run once with its values: rows affected, or the
     // first column of the first row (invalid when there is none).
     int execPrepared(const QString& jet, const QVariantList& values);
     QVariant scalarPrepared(const QString& jet, const QVariantList& values);
+    int execPrepared(KeptStatement& kept, const QVariantList& values);
+    QVariant scalarPrepared(KeptStatement& kept, const QVariantList& values);
 
     // Transactions nest: the outer level begins (BEGIN IMMEDIATE on SQLite,
     // so the write lock is taken before any code is computed), inner levels
@@ -143,6 +196,7 @@ public:
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
 private:
+    friend class Statement;
     bool openPostgres(const DbLocation& location, DbError* error, OpenFor purpose);
     bool openSqlite(const QString& file, bool create, bool checkOwnSchema, DbError* error);
     void requireOwnSchema();
@@ -151,6 +205,7 @@ private:
     // (never inside a transaction, which died with the connection).
     void ensureConnected(const QString& jet);
     DbError noteError(const QSqlError& e, const QString& sql);
+    DbError sqliteError(int code, const QString& jet);
 
     QString name_;
     DbLocation location_;
@@ -164,7 +219,11 @@ private:
     };
     CachedText& cached(const QString& jet);
     std::unordered_map<QString, CachedText> texts_;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+    std::unordered_map<QString, std::unique_ptr<Statement>> prepared_;
+    sqlite3* lite_ = nullptr;   // the driver's handle, for the kept statements
+    quint64 opening_ = 0;       // unique per open connection, for KeptStatement
+    KeptStatement begin_{QStringLiteral("BEGIN IMMEDIATE")};
+    KeptStatement commit_{QStringLiteral("COMMIT")};
     int depth_ = 0;
     bool registered_ = false;   // a QSqlDatabase of this name exists
     bool lost_ = false;         // the server went away; reopen before the next statement

@@ -15,6 +15,7 @@
 #include "ui/controls/hc_limit.h"
 #include "ui/controls/hc_term.h"
 #include "ui/controls/hc_text.h"
+#include "ui/controls/uc_find_box.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -108,6 +109,15 @@ public:
         auto* limit = new HCLimit(lists);
         limit->setWindowName(QStringLiteral("FrmGallery"));
         addRow(listGrid, QStringLiteral("목록 조회"), limit, Qt::AlignLeft);
+        // Lookup boxes as a window shows them: one resolved, one being typed.
+        auto* customer = new ucFindBox(lists);
+        customer->setText(QStringLiteral("한빛초"));
+        customer->setCode(QStringLiteral("K0001"));
+        addRow(listGrid, QStringLiteral("매출처 (ucFindBox)"), customer);
+        auto* product = new ucFindBox(lists);
+        product->setFindType(ucFindBox::Product);
+        product->setText(QStringLiteral("양파"));
+        addRow(listGrid, QStringLiteral("상품 (입력중)"), product);
 
         auto* buttons = new QHBoxLayout;
         auto* openCalendar = new QPushButton(QStringLiteral("달력 열기"), this);

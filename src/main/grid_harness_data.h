@@ -37,7 +37,7 @@ inline void createItems(Database& db, int rows)
     db.exec(QStringLiteral("CREATE TABLE item (code TEXT PRIMARY KEY, pname TEXT, spec TEXT, unit TEXT, supplier TEXT, "
                            "telno TEXT, qty REAL, price REAL, indate TEXT, memo TEXT, used INTEGER)"));
     Transaction tx(db);
-    QSqlQuery& q = db.prepared(QStringLiteral("INSERT INTO item VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement& q = db.prepared(QStringLiteral("INSERT INTO item VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     quint32 seed = 12345;
     auto next = [&seed](quint32 n) {
         seed = seed * 1103515245u + 12345u;

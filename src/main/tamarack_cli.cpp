@@ -5,20 +5,26 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+const QStringList& commandFlags()
+{
+    static const QStringList flags = {QStringLiteral("demo"),  QStringLiteral("yes"),      QStringLiteral("check"),
+                                      QStringLiteral("grade"), QStringLiteral("no-grade"), QStringLiteral("list"),
+                                      QStringLiteral("save"),  QStringLiteral("replace"),  QStringLiteral("help")};
+    return flags;
+}
+
 int runCommand()
 {
     QStringList raw = QCoreApplication::arguments();
     raw.removeFirst();
     CliArgs args;
     QString error;
-    const QStringList flags = {QStringLiteral("demo"),  QStringLiteral("yes"),   QStringLiteral("check"),
-                               QStringLiteral("grade"), QStringLiteral("no-grade"), QStringLiteral("list"),
-                               QStringLiteral("save"),  QStringLiteral("replace"), QStringLiteral("help")};
-    if (!args.parse(raw, flags, &error)) return Usage(error);
+    if (!args.parse(raw, commandFlags(), &error)) return Usage(error);
     if (args.command().isEmpty() || args.has(QStringLiteral("help")) || args.command() == QLatin1String("help"))
         return Usage();
 
@@ -38,17 +44,33 @@ int runCommand()
     else if (cmd == QLatin1String("notes")) rc = CmdNotes(args);
     else if (cmd == QLatin1String("buylist")) rc = CmdBuylist(args);
     else if (cmd == QLatin1String("zip")) rc = CmdZip(args);
+    else if (cmd == QLatin1String("find")) rc = CmdFind(args);
     else rc = Usage(QStringLiteral("unknown command: ") + cmd);
     Out().flush();
     Err().flush();
     DestroyApp();
     return rc;
 }
+
+// Only the commands that render pages (and `sheet`, whose grid model
+// carries fonts) need the font machinery; the rest start faster without it.
+bool needsGui(int argc, char** argv)
+{
+    QStringList raw;
+    for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    CliArgs args;
+    QString error;
+    if (!args.parse(raw, commandFlags(), &error)) return false;
+    static const QStringList quiet = {QStringLiteral("import"), QStringLiteral("init"),   QStringLiteral("sql"),
+                                      QStringLiteral("match"),  QStringLiteral("whoami"), QStringLiteral("rights")};
+    return !quiet.contains(args.command()) && !args.command().isEmpty();
+}
 } // namespace
 
-// The same engine as the desktop program, without windows. A
-// QGuiApplication (never a QApplication) because printing to PDF needs the
-// font machinery; on a machine without a display it runs offscreen.
+// The same engine as the desktop program, without windows. The commands
+// that print get a QGuiApplication (never a QApplication) because printing
+// to PDF needs the font machinery; on a machine without a display it runs
+// offscreen. The others get a QCoreApplication.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
@@ -61,8 +83,9 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", dir);
     }
     InstallLastResortHandler();
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Tamarack"));
+    const std::unique_ptr<QCoreApplication> app(needsGui(argc, argv) ? new QGuiApplication(argc, argv)
+                                                                     : new QCoreApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("Tamarack"));
     try {
         return runCommand();
     } catch (...) {

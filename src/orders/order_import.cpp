@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTime>
 
 const QString OrderImporter::kStartQuestion = QStringLiteral("엑셀자료 가져오기를 시작하시겠습니까?");
@@ -33,6 +32,22 @@ QString rowTag(int row)
 QString timeOfDay()
 {
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Two decimal digits of n (0..99) appended; dates and code prefixes are
+// built from their numbers, not parsed back from text.
+void appendTwoDigits(QString& s, int n)
+{
+    s += QLatin1Char(char('0' + n / 10));
+    s += QLatin1Char(char('0' + n % 10));
+}
+
+QString slipInsert(const char* table)
+{
+    return QStringLiteral("INSERT INTO ") + QLatin1String(table)
+           + QStringLiteral(" (code, ocode, ccode, scode, pcode, pname, pnorm, qnt, price, amount, tax, dc, total, "
+                            "dealdate, charge, regucode, boxqnt, piceqnt, delcarcode, cartage, tcode, gcode, prnbigo) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, ?)");
 }
 
 // A failure inside one cell's transaction, with the log line it calls for.
@@ -57,7 +72,20 @@ struct OrderImporter::RowValues {
 };
 
 OrderImporter::OrderImporter(Database& db, const OrderGrid& grid, OrderImportObserver& observer)
-    : db_(db), grid_(grid), observer_(observer)
+    : db_(db),
+      grid_(grid),
+      observer_(observer),
+      supplierQuery_(QStringLiteral("SELECT code FROM customer WHERE compalias = ? AND ocode = ?")),
+      matchQuery_(QStringLiteral("SELECT s.pcode, p.name, p.norm, p.bmanage FROM prodmatch AS s, product_m AS p "
+                                 "WHERE s.pcode = p.code AND s.ccode = ? AND s.extpname = ? AND s.extpnorm = ? "
+                                 "AND s.extunit = ?")),
+      insertSale_(slipInsert("sale")),
+      insertBuy_(slipInsert("buy")),
+      insertOrderHead_(QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, "
+                                      "ordtime, bigo) VALUES (1, 0, 0, ?, ?, ?, ?, ?, ?) RETURNING ordno")),
+      insertOrderLine_(QStringLiteral("INSERT INTO ordbook_d (ordno, seq, pcode, pname, pnorm, unit, ordqnt, price, "
+                                      "bigo, dealdate, parentseq, deltype, delqnt) "
+                                      "VALUES (?, ?, '000000', ?, '', ?, ?, ?, ?, ?, ?, 1, ?)"))
 {
 }
 
@@ -76,10 +104,12 @@ bool OrderImporter::validate(const OrderImportParams& params)
     }
     static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-\\d{2}$"));
     if (!monthForm.match(params.month).hasMatch()
-        || !QDate::fromString(params.month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd")).isValid()) {
+        || !QDate(params.month.left(4).toInt(), params.month.mid(5, 2).toInt(), 1).isValid()) {
         InfoMsg(QStringLiteral("거래월이 잘못입력되었습니다."));
         return false;
     }
+    year_ = params.month.left(4).toInt();
+    month_ = params.month.mid(5, 2).toInt();
     try {
         const RowSet customer = db_.select(QStringLiteral("SELECT charge FROM customer WHERE code = '")
                                            + SqlText(params.customer) + QLatin1Char('\''));
@@ -176,7 +206,7 @@ bool OrderImporter::readRow(int row, RowValues& v)
     const QString alias = grid_.cell(row, 1).trimmed();
     v.orderName = grid_.cell(row, 4);
     try {
-        QSqlQuery& sup = db_.prepared(QStringLiteral("SELECT code FROM customer WHERE compalias = ? AND ocode = ?"));
+        Statement& sup = db_.prepared(supplierQuery_);
         db_.run(sup, {BoundText(alias), office_});
         QStringList suppliers;
         while (sup.next()) suppliers << sup.value(0).toString();
@@ -191,10 +221,7 @@ bool OrderImporter::readRow(int row, RowValues& v)
         }
         v.supplier = suppliers.first();
 
-        QSqlQuery& match = db_.prepared(
-            QStringLiteral("SELECT s.pcode, p.name, p.norm, p.bmanage FROM prodmatch AS s, product_m AS p "
-                           "WHERE s.pcode = p.code AND s.ccode = ? AND s.extpname = ? AND s.extpnorm = ? "
-                           "AND s.extunit = ?"));
+        Statement& match = db_.prepared(matchQuery_);
         db_.run(match, {BoundText(params_.customer), BoundText(grid_.cell(row, 4)), BoundText(grid_.cell(row, 5)),
                         BoundText(grid_.cell(row, 6))});
         QSet<QString> products;
@@ -247,14 +274,16 @@ bool OrderImporter::pass(bool checkOnly)
             if (qty == 0) continue;
             const double day = SheetNumber(grid_.header(col).trimmed());
             if (day < 1 || day > 31) break;
-            const QString date = params_.month + QLatin1Char('-') + QStringLiteral("%1").arg(qRound(day), 2, 10, QLatin1Char('0'));
-            if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid()) {
+            const int dayOfMonth = qRound(day);
+            QString date = params_.month + QLatin1Char('-');
+            appendTwoDigits(date, dayOfMonth);
+            if (!QDate(year_, month_, dayOfMonth).isValid()) {
                 log(rowTag(row) + QStringLiteral(" Col:") + QString::number(col) + QStringLiteral(" 일자형식이 잘못되었습니다.(")
                     + date + QLatin1Char(')'));
                 return false;
             }
             if (checkOnly) continue;
-            if (!writeCell(row, col, v, date, qty)) {
+            if (!writeCell(row, v, dayOfMonth, date, qty)) {
                 endedEarly_ = true;
                 return true;
             }
@@ -277,29 +306,29 @@ void OrderImporter::onNotice(const StockNotice& notice)
     log(notice.text.section(QLatin1Char('\n'), 0, 0).trimmed());
 }
 
-bool OrderImporter::writeCell(int row, int column, const RowValues& v, const QString& date, double qty)
+bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QString& date, double qty)
 {
-    Q_UNUSED(column);
     const int orderNoBefore = orderNo_;
     const int seqBefore = seq_;
-    const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    const QString prefix = day.toString(QStringLiteral("yyMMdd")) + codeUser_;
+    QString prefix;
+    prefix.reserve(8);
+    appendTwoDigits(prefix, year_ % 100);
+    appendTwoDigits(prefix, month_);
+    appendTwoDigits(prefix, day);
+    prefix += codeUser_;
     const StockNoticeSink sink = [this](const StockNotice& n) { onNotice(n); };
     const QString slipLine = rowTag(row) + QStringLiteral(" 전표저장중 오류발생");
 
+    QStringList codes;   // the sale's and the purchase's, read together
     auto writeSlip = [&](bool sale) {
         const QString table = sale ? QStringLiteral("sale") : QStringLiteral("buy");
         const QString counterpart = sale ? params_.customer : v.supplier;
         const double price = sale ? v.salePrice : v.buyPrice;
-        const QString code = NextLikeCodeOn(db_, table, QStringLiteral("code"), 12, prefix);
+        const QString code = codes.value(sale ? 0 : 1);
         if (code.isEmpty()) throw CellFailure{rowTag(row) + QLatin1Char(' ') + kSerialOverflowMessage};
         const AmountVAT money = SplitAmountVAT(sale ? v.saleTaxType : v.buyTaxType, qty, price);
         const double total = money.total();
-        QSqlQuery& q = db_.prepared(
-            QStringLiteral("INSERT INTO ") + table
-            + QStringLiteral(" (code, ocode, ccode, scode, pcode, pname, pnorm, qnt, price, amount, tax, dc, total, "
-                             "dealdate, charge, regucode, boxqnt, piceqnt, delcarcode, cartage, tcode, gcode, prnbigo) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, ?)"));
+        Statement& q = db_.prepared(sale ? insertSale_ : insertBuy_);
         db_.run(q, {code, office_, counterpart, params_.warehouse, v.product, v.productName, v.productSpec, qty, price,
                     money.amount, money.tax, total, date, charge_, userCode_, BoundText(params_.customerDisplay)});
         if (q.numRowsAffected() != 1) throw CellFailure{slipLine};
@@ -313,24 +342,24 @@ bool OrderImporter::writeCell(int row, int column, const RowValues& v, const QSt
         // lock held past the wait, the server gone between two cells) fails
         // this cell like any other failure, never the whole program.
         Transaction tx(db_);
+        const QStringList tables = {QStringLiteral("sale"), QStringLiteral("buy")};
+        LockCodeSeries(db_, tables, prefix);
+        codes = NextLikeCodesOn(db_, tables, QStringLiteral("code"), 12, prefix);
         writeSlip(true);
         writeSlip(false);
         if (orderNo_ == 0) {
             failureLine = QStringLiteral("주문전표(마스트)저장중 오류발생");
-            QSqlQuery& head = db_.prepared(
-                QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, ordtime, "
-                               "bigo) VALUES (1, 0, 0, ?, ?, ?, ?, ?, ?)"));
             const QString first = params_.month + QStringLiteral("-01");
-            db_.run(head, {office_, params_.customer, first, first,
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
-                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반")});
-            orderNo_ = int(db_.lastIdentity());
+            orderNo_ = db_.scalarPrepared(insertOrderHead_,
+                                          {office_, params_.customer, first, first,
+                                           QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
+                                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반")})
+                           .toInt();
+            if (orderNo_ == 0) throw CellFailure{failureLine};
         }
         failureLine = rowTag(row) + QStringLiteral(" 주문전표저장중 오류발생");
         ++seq_;
-        QSqlQuery& line = db_.prepared(
-            QStringLiteral("INSERT INTO ordbook_d (ordno, seq, pcode, pname, pnorm, unit, ordqnt, price, bigo, dealdate, "
-                           "parentseq, deltype, delqnt) VALUES (?, ?, '000000', ?, '', ?, ?, ?, ?, ?, ?, 1, ?)"));
+        Statement& line = db_.prepared(insertOrderLine_);
         db_.run(line, {orderNo_, seq_, BoundText(v.orderName), BoundText(v.unit), qty, v.salePrice, BoundText(v.remark), date, seq_, qty});
         failureLine = slipLine;
         tx.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/database.h"
 #include "orders/order_grid.h"
 
 #include <QSet>
@@ -71,7 +72,7 @@ private:
     bool validate(const OrderImportParams& params);
     bool pass(bool checkOnly);
     bool readRow(int row, RowValues& v);
-    bool writeCell(int row, int column, const RowValues& v, const QString& date, double qty);
+    bool writeCell(int row, const RowValues& v, int day, const QString& date, double qty);
     int dayBlockEnd() const;
     QString lengthChecked(int row, const QString& value, int limit, const QString& label);
     void log(const QString& line);
@@ -91,4 +92,13 @@ private:
     int logged_ = 0;
     bool endedEarly_ = false;   // a cell failed; the rows after it were not processed
     QSet<QString> noticed_;
+    int year_ = 0;    // of params_.month
+    int month_ = 0;
+    // The statements run for every row or cell, found once per connection.
+    KeptStatement supplierQuery_;
+    KeptStatement matchQuery_;
+    KeptStatement insertSale_;
+    KeptStatement insertBuy_;
+    KeptStatement insertOrderHead_;
+    KeptStatement insertOrderLine_;
 };

@@ -60,7 +60,7 @@ QString NoAuthorityText(const QString& caption)
 std::optional<MenuEntry> FindMenu(Database& db, const QString& name)
 {
     const QString upper = name.toUpper();
-    QSqlQuery& q = db.prepared(QStringLiteral("SELECT menuid, menuname, bigo FROM app_menu WHERE menuname = ?"));
+    Statement& q = db.prepared(QStringLiteral("SELECT menuid, menuname, bigo FROM app_menu WHERE menuname = ?"));
     db.run(q, {upper});
     std::optional<MenuEntry> found;
     if (q.next()) {

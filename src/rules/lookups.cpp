@@ -24,11 +24,11 @@ QString quoted(const QString& text)
 // Runs a prepared one-row query; the first row's values, or an empty list.
 QVariantList firstRow(Database& db, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery& q = db.prepared(sql);
+    Statement& q = db.prepared(sql);
     db.run(q, values);
     QVariantList row;
     if (q.next()) {
-        const int n = q.record().count();
+        const int n = q.columnCount();
         for (int i = 0; i < n; ++i) row << q.value(i);
     }
     q.finish();

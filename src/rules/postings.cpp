@@ -9,7 +9,6 @@
 #include "rules/lookups.h"
 
 #include <QDate>
-#include <QSqlQuery>
 #include <QTime>
 
 namespace {
@@ -30,21 +29,11 @@ bool guarded(F&& f)
 
 const QString kHideHint = QStringLiteral("※이 메시지를 숨기고 싶을 경우 [환경설정]의 [전표]탭 부분에 있는");
 
-void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
+// A notice when the stock after an outgoing posting is out or below the
+// proper quantity; `stock` and `proper` as the posting left them.
+void noticeLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink, double stock, double proper)
 {
     const int option = Opt().stockWarning;
-    QSqlQuery& q = db.prepared(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
-                                              " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
-                                              " AND i.ocode = ? AND i.scode = ?"));
-    db.run(q, {BoundText(move.product), move.office, move.office, move.warehouse});
-    double stock = 0;
-    double proper = 0;
-    if (q.next()) {
-        stock = Normalize15(q.value(0).toDouble());
-        proper = Normalize15(q.value(1).toDouble());
-    }
-    q.finish();
-
     StockNotice notice;
     if (stock < 0 && (option == 2 || option == 3))
         notice.kind = StockNotice::Kind::OutOfStock;
@@ -64,6 +53,25 @@ void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& s
         if (sink) sink(notice);
         else InfoMsg(notice.text);
     });
+}
+
+// The stock and proper quantity as they stand; both 0 when the product has
+// no row at the office.
+void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
+{
+    static thread_local KeptStatement stockQuery(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
+                                                                " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
+                                                                " AND i.ocode = ? AND i.scode = ?"));
+    Statement& q = db.prepared(stockQuery);
+    db.run(q, {BoundText(move.product), move.office, move.office, move.warehouse});
+    double stock = 0;
+    double proper = 0;
+    if (q.next()) {
+        stock = Normalize15(q.value(0).toDouble());
+        proper = Normalize15(q.value(1).toDouble());
+    }
+    q.finish();
+    noticeLowStock(db, move, sink, stock, proper);
 }
 } // namespace
 
@@ -88,10 +96,11 @@ QString BelowProperText(const QString& productText, double stock, double proper)
 int AddCustBalance(Database& db, const QString& customer, double amount, BalanceSide side)
 {
     if (amount == 0) return 0;
-    const QString sql = side == BalanceSide::Sale
-                            ? QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?")
-                            : QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?");
-    return db.execPrepared(sql, {amount, BoundText(customer)});
+    static thread_local KeptStatement saleSide(
+        QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?"));
+    static thread_local KeptStatement buySide(
+        QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?"));
+    return db.execPrepared(side == BalanceSide::Sale ? saleSide : buySide, {amount, BoundText(customer)});
 }
 
 bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
@@ -101,25 +110,47 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
     if (Opt().setProductMode == 1) {
         int bmanage = move.bmanage;
         if (bmanage < 0) {
-            QSqlQuery& q = db.prepared(QStringLiteral("SELECT bmanage FROM product_m WHERE code = ?"));
+            Statement& q = db.prepared(QStringLiteral("SELECT bmanage FROM product_m WHERE code = ?"));
             db.run(q, {product});
             bmanage = q.next() ? q.value(0).toInt() : 0;
             q.finish();
         }
         if (bmanage == 2) return false;
     }
-    const QString update = QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?");
+    static thread_local KeptStatement update(
+        QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"));
+    // An outgoing posting that may warn reads the stock it leaves and the
+    // product's proper quantity in the same statement (one round trip fewer
+    // on a server); the count tells a product without its row at the office.
+    static thread_local KeptStatement updateReading(
+        QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"
+                       " RETURNING qnt, (SELECT MAX(safeqnt) FROM product_d WHERE pcode = ? AND ocode = ?),"
+                       " (SELECT COUNT(*) FROM product_d WHERE pcode = ? AND ocode = ?)"));
+    const bool warns = move.change < 0 && Opt().stockWarning != 0;
+    if (warns) {
+        Statement& q = db.prepared(updateReading);
+        db.run(q, {move.change, product, move.office, move.warehouse, product, move.office, product, move.office});
+        const bool updated = q.next();
+        const bool hasProductRow = updated && q.value(2).toInt() > 0;
+        const double stock = hasProductRow ? Normalize15(q.value(0).toDouble()) : 0;
+        const double proper = hasProductRow ? Normalize15(q.value(1).toDouble()) : 0;
+        q.finish();
+        if (updated) {
+            noticeLowStock(db, move, sink, stock, proper);
+            return true;
+        }
+    }
     const QVariantList updateValues = {move.change, product, move.office, move.warehouse};
     // A product, warehouse or office without its stock row gets one, so the
     // movement is never lost. Should another computer create the row between
     // the two statements, the conflict clause adds to its row instead of
     // failing (which on PostgreSQL would abort the caller's transaction).
-    if (db.execPrepared(update, updateValues) == 0)
+    if (warns || db.execPrepared(update, updateValues) == 0)
         db.execPrepared(
                     QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
                                    " ON CONFLICT (ocode, scode, pcode) DO UPDATE SET qnt = invn_real.qnt + excluded.qnt"),
                     {move.office, move.warehouse, product, move.change});
-    if (move.change > 0 || Opt().stockWarning == 0) return true;
+    if (!warns) return true;
     checkLowStock(db, move, sink);
     return true;
 }

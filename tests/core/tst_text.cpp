@@ -2,6 +2,10 @@
 #include "core/text.h"
 
 #include <QtTest>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 class TestText : public QObject {
     Q_OBJECT
@@ -15,6 +19,9 @@ private Q_SLOTS:
         QTest::addRow("ascii") << QStringLiteral("ABC 12") << 6;
         QTest::addRow("hanja is double") << QStringLiteral("漢") << 2;
         QTest::addRow("emoji is one (written as ?)") << QStringLiteral("😀") << 1;
+        QTest::addRow("symbols code page 949 holds") << QStringLiteral("①㈜Ω€ㄱ·") << 12;
+        QTest::addRow("latin it cannot hold is one") << QStringLiteral("Āé") << 2;
+        QTest::addRow("the same symbol again") << QStringLiteral("①a①") << 5;
     }
     void byteLen()
     {
@@ -105,6 +112,32 @@ private Q_SLOTS:
         const double got = mode == 0 ? RoundHalfUp(value, digits) : mode == 1 ? RoundUpAt(value, digits)
                                                                                : CutToward0(value, digits);
         QCOMPARE(got, expected);
+    }
+
+    // Normalize15 is the value written with 15 significant digits and read
+    // back; its shortcuts must give exactly that, whatever the value.
+    void normalize15MatchesTheTextRoundTrip()
+    {
+        auto viaText = [](double v) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.15g", v);
+            return std::strtod(buf, nullptr);
+        };
+        std::vector<double> values = {0.0, -0.0, 1001 * 0.1, 0.1 + 0.2, 0.29 * 100, 1e-5 * 3, 99999999999.9999,
+                                      123456789012.5, 1e20 / 3, -2.675, 5e-324, 1.0 / 3};
+        for (int i = -20000; i <= 20000; i += 7) {
+            values.push_back(i / 10000.0);
+            values.push_back(i * 0.1);
+            values.push_back(i * 1.1);
+            values.push_back(i * 12345.678);
+            values.push_back(i / 3.0);
+        }
+        for (double v : values) {
+            const double got = Normalize15(v);
+            const double want = viaText(v);
+            if (std::memcmp(&got, &want, sizeof got) != 0)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3").arg(v, 0, 'g', 17).arg(got, 0, 'g', 17).arg(want, 0, 'g', 17)));
+        }
     }
 };
 

@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "core/text.h"
 #include "db/schema.h"
 #include "support/test_env.h"
 
@@ -148,6 +149,52 @@ private Q_SLOTS:
             QFAIL("write under another's lock succeeded");
         } catch (const DbError& err) {
             QCOMPARE(err.number, DbErr::Locked);
+        }
+        // A transaction of the other connection (on SQLite its BEGIN
+        // IMMEDIATE, a kept statement) fails the same way.
+        try {
+            Transaction otherTx(other);
+            other.exec(QStringLiteral("UPDATE office SET compname = 'b' WHERE code = 1"));
+            QFAIL("transaction under another's lock succeeded");
+        } catch (const DbError& err) {
+            QCOMPARE(err.number, DbErr::Locked);
+        }
+        QCOMPARE(other.transactionDepth(), 0);
+    }
+
+    // Values bound to a kept statement are stored as the other helpers store
+    // them: a null text is NULL, an empty one is not, numbers stay numbers.
+    void keptStatementsStoreValuesAsGiven_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("isNull");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("null text") << QVariant(QString()) << true << QString();
+        QTest::addRow("empty text") << QVariant(QStringLiteral("")) << false << QString();
+        QTest::addRow("hangul and quote") << QVariant(QStringLiteral("한빛's 김")) << false << QStringLiteral("한빛's 김");
+        QTest::addRow("whole number") << QVariant(42) << false << QStringLiteral("42");
+        QTest::addRow("decimal") << QVariant(2.5) << false << QStringLiteral("2.5");
+        QTest::addRow("invalid") << QVariant() << true << QString();
+    }
+    void keptStatementsStoreValuesAsGiven()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, isNull);
+        QFETCH(QString, text);
+        Database& db = MainDb();
+        QCOMPARE(db.execPrepared(QStringLiteral("INSERT INTO qlty (code, name) VALUES (?, ?)"), {7, value}), 1);
+        QCOMPARE(CountRows(QStringLiteral("qlty"), QStringLiteral("name IS NULL")), isNull ? 1 : 0);
+        KeptStatement read(QStringLiteral("SELECT name FROM qlty WHERE code = ?"));
+        QCOMPARE(NullToEmpty(db.scalarPrepared(read, {7})), text);
+        // The kept statement is found again after the connection opens anew.
+        CloseMainDB();
+        QVERIFY(OpenMainDB(env->location()));
+        QCOMPARE(NullToEmpty(db.scalarPrepared(read, {7})), text);
+        try {
+            db.execPrepared(QStringLiteral("INSERT INTO qlty (code, name) VALUES (?, ?)"), {7, value});
+            QFAIL("duplicate key not reported");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::DuplicateKey);
         }
     }
 

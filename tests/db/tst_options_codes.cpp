@@ -140,6 +140,33 @@ private Q_SLOTS:
         QCOMPARE(NextLikeCode(QStringLiteral("sale"), QStringLiteral("code"), 12, QStringLiteral("26010100")), QString());
     }
 
+    // The prefix is taken as it is: "%" and "_" match only themselves, case
+    // is ignored as in every text comparison, and a longer code that merely
+    // shares the prefix's first digits is not counted.
+    void nextLikeCode_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("next");
+        QTest::addRow("empty table") << QStringList{} << "26010100" << "260101000001";
+        QTest::addRow("only this prefix counts")
+            << QStringList{"260101000042", "260101010007", "260100990099"} << "26010100" << "260101000043";
+        QTest::addRow("percent is no wildcard") << QStringList{"AB%C0005", "ABXC0009"} << "AB%C" << "AB%C0006";
+        QTest::addRow("underscore is no wildcard") << QStringList{"A_BC0003", "AXBC0007"} << "A_BC" << "A_BC0004";
+        QTest::addRow("case is ignored") << QStringList{"abcd0004"} << "ABCD" << "ABCD0005";
+        QTest::addRow("quote in prefix") << QStringList{"A'BC0001"} << "A'BC" << "A'BC0002";
+    }
+    void nextLikeCode()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, prefix);
+        QFETCH(QString, next);
+        for (const QString& c : codes)
+            MainDb().execPrepared(QStringLiteral("INSERT INTO sale (code) VALUES (?)"), {c});
+        QCOMPARE(NextLikeCode(QStringLiteral("sale"), QStringLiteral("code"), next.size(), prefix), next);
+        QVERIFY(env->prompter().prompts().isEmpty());
+    }
+
     void duplicatesAndUse()
     {
         ExecSQL(QStringLiteral("INSERT INTO customer (code, compname, ocode) VALUES ('C1', '한빛''s', 1)"));

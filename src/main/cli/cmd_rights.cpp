@@ -11,7 +11,7 @@
 namespace {
 bool userExists(Database& db, const QString& code)
 {
-    QSqlQuery& q = db.prepared(QStringLiteral("SELECT COUNT(*) FROM local_user WHERE code = ?"));
+    Statement& q = db.prepared(QStringLiteral("SELECT COUNT(*) FROM local_user WHERE code = ?"));
     db.run(q, {code});
     const bool found = q.next() && q.value(0).toInt() > 0;
     q.finish();

@@ -14,6 +14,7 @@ int CmdSheet(const CliArgs& args);
 int CmdNotes(const CliArgs& args);
 int CmdBuylist(const CliArgs& args);
 int CmdZip(const CliArgs& args);
+int CmdFind(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();

@@ -389,10 +389,13 @@ void frmMain::resizeEvent(QResizeEvent* event)
 QWidget* frmMain::addChildWindow(QWidget* window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The size the window gave itself, not only its layout's minimum.
+    const QSize wanted = window->size().expandedTo(window->sizeHint());
     QMdiSubWindow* sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     DecorateForm(window, true);
     window->show();
+    sub->resize(sub->size() - window->size() + wanted);
     BringFormToFront(window);
     return window;
 }

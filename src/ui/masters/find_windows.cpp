@@ -4,6 +4,7 @@
 #include "ui/masters/frm_cust_sel.h"
 #include "ui/masters/frm_luser_sel.h"
 #include "ui/masters/frm_prod_sel.h"
+#include "ui/masters/frm_zipcode.h"
 
 #include <functional>
 #include <map>
@@ -33,6 +34,12 @@ const std::map<QString, std::function<QWidget*()>>& factories()
         {QStringLiteral("FrmCust_sel"), [] { return managedList<FrmCust_sel>(QStringLiteral("2")); }},
         {QStringLiteral("FrmProd_sel"), [] { return managedList<FrmProd_sel>(); }},
         {QStringLiteral("FrmLUser_sel"), [] { return managedList<FrmLUser_sel>(); }},
+        // The zip search as it opens on a town word that matches several rows.
+        {QStringLiteral("frmZipcode"), []() -> QWidget* {
+             auto* zip = new frmZipcode;
+             zip->InitForm(QStringLiteral("성수"));
+             return zip;
+         }},
     };
     return f;
 }

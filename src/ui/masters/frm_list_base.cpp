@@ -59,6 +59,7 @@ FrmListBase::FrmListBase(const QString& formName, const QString& caption, FindKi
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnShowFindFld_, btnSel_, btnRecAdd_, btnRecEdit_, btnClose_}) b->setAutoDefault(false);
 
+    hclimit_->setMinimumWidth(hclimit_->sizeHint().width());
     topBar_->addWidget(hclimit_);
     topBar_->addSpacing(8);
     topBar_->addWidget(searchLabel_);

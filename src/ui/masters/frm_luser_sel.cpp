@@ -4,5 +4,5 @@ FrmLUser_sel::FrmLUser_sel(QWidget* parent)
     : FrmListBase(QStringLiteral("FrmLUser_sel"), QStringLiteral("담당자 검색"), FindKind::User, parent)
 {
     setUp();
-    setPreferredSize(QSize(720, 460));
+    setPreferredSize(QSize(820, 460));
 }

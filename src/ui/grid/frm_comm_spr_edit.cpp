@@ -1,0 +1,201 @@
+#include "ui/grid/frm_comm_spr_edit.h"
+
+#include "core/prompter.h"
+#include "core/settings.h"
+#include "db/database.h"
+#include "grid/sheet.h"
+#include "rules/login_user.h"
+#include "ui/controls/form_style.h"
+#include "ui/grid/sheet_output.h"
+#include "ui/grid/sheet_view.h"
+#include "ui/grid/spread_ops.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kColName = 1, kColCode = 2;
+const QString kLockKey = QStringLiteral("CommEdit_Lock");
+} // namespace
+
+frmCommSprEdit::frmCommSprEdit(QWidget* parent)
+    : QDialog(parent), spList_(new SheetView(this)), chkLock_(new QCheckBox(QStringLiteral("잠금"), this))
+{
+    setObjectName(QStringLiteral("frmCommSprEdit"));
+    chkLock_->setObjectName(QStringLiteral("chkLock"));
+    chkLock_->setToolTip(QStringLiteral("잠글경우 수정할때 마다 물어보게 되어 실수로 인한 수정을 막아줍니다."));
+    btnDelete_ = new QPushButton(QStringLiteral("삭제 F4  "), this);
+    btnPrint_ = new QPushButton(QStringLiteral("인쇄 F7  "), this);
+    btnExcel_ = new QPushButton(QStringLiteral("엑셀 F8  "), this);
+    btnClose_ = new QPushButton(QStringLiteral("닫기 &C   "), this);
+    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) b->setAutoDefault(false);
+
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    top->setFrameShape(QFrame::StyledPanel);
+    top->setFrameShadow(QFrame::Raised);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->addWidget(chkLock_);
+    bar->addStretch();
+    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) bar->addWidget(b);
+    spList_->setObjectName(QStringLiteral("spList"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(top);
+    layout->addWidget(spList_, 1);
+    setMinimumSize(320, 320);
+    resize(420, 480);
+
+    DecorateForm(this, true);
+    CommonSpreadDesign(spList_, false, true, true, true, true);
+    Sheet* sheet = spList_->sheet();
+    sheet->setMaxCols(2);
+    sheet->setHeaderTexts({QStringLiteral("name"), QStringLiteral("code")});
+    sheet->setColumnWidth(kColName, 24);
+    sheet->setColumnWidth(kColCode, 8);
+    // The code is the database's to give; only the name is typed.
+    LockSpreadColumn(spList_, kColCode, true, true);
+    chkLock_->setChecked(Settings::get(QStringLiteral("Config"), kLockKey, QStringLiteral("0")) == QLatin1String("1"));
+
+    connect(chkLock_, &QCheckBox::toggled, this, [this](bool on) {
+        if (isVisible()) Settings::save(QStringLiteral("Config"), kLockKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(spList_, &SheetView::cellEdited, this, &frmCommSprEdit::edited);
+    connect(btnDelete_, &QPushButton::clicked, this, &frmCommSprEdit::deleteActive);
+    connect(btnPrint_, &QPushButton::clicked, this, &frmCommSprEdit::print);
+    connect(btnExcel_, &QPushButton::clicked, this, &frmCommSprEdit::exportToExcel);
+    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmCommSprEdit::SetFormMode(const CodeTableSpec& spec)
+{
+    spec_ = spec;
+    setWindowTitle(spec.title);
+}
+
+void frmCommSprEdit::addEntryRow()
+{
+    Sheet* sheet = spList_->sheet();
+    sheet->setMaxRows(sheet->maxRows() + 1);
+    LockSpreadColumn(spList_, kColCode, true, true);
+}
+
+void frmCommSprEdit::reload()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int remembered = spList_->activeRow();
+    Sheet* sheet = spList_->sheet();
+    sheet->setMaxRows(0);
+    std::vector<CodeRow> rows;
+    try {
+        rows = LoadCodeRows(MainDb(), spec_);
+    } catch (const DbError& e) {
+        ShowQueryError(e);
+    }
+    sheet->setMaxRows(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        sheet->setText(kColName, r + 1, rows[size_t(r)].name);
+        sheet->setText(kColCode, r + 1, QString::number(rows[size_t(r)].code));
+    }
+    if (!rows.empty()) spList_->setActiveCell(kColName, remembered >= 1 && remembered <= int(rows.size()) ? remembered : 1);
+    else if (isVisible()) MyFloatMsg(QStringLiteral("검색된 결과가 없습니다."));
+    addEntryRow();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmCommSprEdit::edited(int col, int row, const QString& previous)
+{
+    Sheet* sheet = spList_->sheet();
+    if (col != kColName) return;
+    const QString name = sheet->text(kColName, row);
+    if (name == previous) return;
+    if (chkLock_->isChecked() && !ReallyEdit(spList_, previous, col, row, true)) return;
+    const int code = sheet->text(kColCode, row).toInt();
+    bool saved = false;
+    try {
+        if (code != 0) {
+            saved = RenameCode(MainDb(), spec_, code, name) > 0;
+        } else {
+            const int added = InsertCode(MainDb(), spec_, name);
+            sheet->setText(kColCode, row, QString::number(added));
+            if (row == sheet->maxRows()) addEntryRow();
+            saved = true;
+        }
+    } catch (const DbError& e) {
+        ShowExecError(e);
+    }
+    if (!saved) sheet->setText(kColName, row, previous);
+    spList_->setFocus();
+}
+
+void frmCommSprEdit::deleteActive()
+{
+    const int row = spList_->activeRow();
+    Sheet* sheet = spList_->sheet();
+    const int code = row >= 1 && row <= sheet->maxRows() ? sheet->text(kColCode, row).toInt() : 0;
+    if (code == 0) {
+        InfoMsg(QStringLiteral("먼저 그리드에서 삭제할 자료를 선택하세요."));
+        return;
+    }
+    SetBlockBackColor(spList_, 1, row, 2, row, QColor(255, 220, 220));
+    const bool yes = AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), {}, true);
+    SetBlockBackColor(spList_, 1, row, 1, row, QColor());
+    LockSpreadColumn(spList_, kColCode, true, true);
+    if (!yes) return;
+    try {
+        if (CodeInUse(MainDb(), spec_, code)) {
+            InfoMsg(QStringLiteral("해당 데이터가 「") + spec_.usedByScreen + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
+            return;
+        }
+        if (DeleteCode(MainDb(), spec_, code) == 0) {
+            WarnMsg(QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."));
+            return;
+        }
+    } catch (const DbError& e) {
+        ErrorMsg(QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."), e.number,
+                 e.description);
+        return;
+    }
+    DeleteSpreadRow(spList_, row, true, true);
+    addEntryRow();
+    spList_->setFocus();
+}
+
+void frmCommSprEdit::print()
+{
+    GridPrintSettings settings;
+    settings.windowName = objectName();
+    settings.title = windowTitle();
+    settings.officeName = LoginUser().officeName;
+    settings.orientation = 1;
+    PrintSheet(this, *spList_->sheet(), settings);
+}
+
+void frmCommSprEdit::exportToExcel()
+{
+    ExportToExcelFile(spList_);
+}
+
+void frmCommSprEdit::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F4: deleteActive(); return;
+    case Qt::Key_F5: reload(); return;
+    case Qt::Key_F7: print(); return;
+    case Qt::Key_F8: exportToExcel(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void frmCommSprEdit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (spList_->sheet()->maxRows() == 0) reload();
+    spList_->setFocus();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "masters/code_table_store.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+class SheetView;
+
+// The code-table editor: a name column to type in (the empty last row adds
+// an entry, overtyping renames one) and the code beside it, read-only. F4
+// deletes, F5 reloads, F7 prints, F8 exports. The "잠금" box, remembered
+// per user, makes every rename ask first. Every change is written at once.
+class frmCommSprEdit : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCommSprEdit(QWidget* parent = nullptr);
+    void SetFormMode(const CodeTableSpec& spec);
+
+    void reload();
+    void deleteActive();
+    void print();
+    void exportToExcel();
+
+    SheetView* grid() const { return spList_; }
+    QCheckBox* lockBox() const { return chkLock_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void edited(int col, int row, const QString& previous);
+    void addEntryRow();
+
+    CodeTableSpec spec_;
+    SheetView* spList_;
+    QCheckBox* chkLock_;
+    QPushButton* btnDelete_;
+    QPushButton* btnPrint_;
+    QPushButton* btnExcel_;
+    QPushButton* btnClose_;
+};
