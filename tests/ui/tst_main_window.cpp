@@ -170,8 +170,13 @@ private Q_SLOTS:
             QVERIFY(window);
             QCOMPARE(window->objectName(), name);
             QWidget* frame = window->parentWidget();
+            // Placed once the showing is over.
+            QTRY_VERIFY2(qAbs(frame->x() * 2 + frame->width() - frame->parentWidget()->width()) <= 1,
+                         qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5 (%6)").arg(frame->x()).arg(frame->y())
+                                        .arg(frame->width()).arg(frame->height()).arg(frame->parentWidget()->width())
+                                        .arg(frame->parentWidget()->objectName())));
+            QCOMPARE(frame->width(), name == kNappum ? 705 : 762);   // 10575 and 11430 twips
             QCOMPARE(frame->y(), 0);
-            QVERIFY(qAbs(frame->x() * 2 + frame->width() - frame->parentWidget()->width()) <= 1);
         }
         QVERIFY(qobject_cast<FrmRPT_nappum2*>(w.openFunction(kNappum)));
         QCOMPARE(w.functionAction(kTodaybuy)->text(), QStringLiteral("구매할 상품 목록"));

@@ -28,11 +28,14 @@ void DelFormIni(const QString& fileName);
 // that a window merely opened and closed leaves its file alone.
 class ChildFormPlace {
 public:
-    // Call when the window is first shown (inside its subwindow by then);
-    // `frameSize` is the window's size with its frame unless one was saved.
+    // Call when the window is shown (inside its subwindow by then); the
+    // place is taken once the showing is over, so that whoever showed it
+    // has sized its frame already. `frameSize` is the window's size with its
+    // frame unless one was saved.
     void open(QWidget* window, const QSize& frameSize);
     void close(QWidget* window);
 private:
     QRect opened_;
     bool isOpen_ = false;
+    bool placed_ = false;
 };
