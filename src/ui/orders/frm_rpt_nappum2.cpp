@@ -201,11 +201,8 @@ QString FrmRPT_nappum2::exportNotes()
 
 bool FrmRPT_nappum2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
-    auto* target = static_cast<QWidget*>(watched);
-    if (target != this && !isAncestorOf(target)) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return QWidget::eventFilter(watched, event);
+    const QKeyEvent* key = PreviewedKey(this, watched, event);
+    if (!key) return QWidget::eventFilter(watched, event);
     switch (key->key()) {
     case Qt::Key_F3:
         hmDate_->fromField()->setFocus();
@@ -222,7 +219,7 @@ bool FrmRPT_nappum2::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (target == spList_ && spList_->activeCol() != NoteListCol::Mark && spList_->activeRow() > 0) {
+        if (watched == spList_ && spList_->activeCol() != NoteListCol::Mark && spList_->activeRow() > 0) {
             toggleMark(spList_->activeRow());
             return true;
         }

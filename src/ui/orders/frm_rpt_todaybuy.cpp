@@ -239,11 +239,8 @@ QString FrmRPT_todaybuy::exportList()
 
 bool FrmRPT_todaybuy::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
-    auto* target = static_cast<QWidget*>(watched);
-    if (target != this && !isAncestorOf(target)) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return QWidget::eventFilter(watched, event);
+    const QKeyEvent* key = PreviewedKey(this, watched, event);
+    if (!key) return QWidget::eventFilter(watched, event);
     // F2 is not among them: the list is saved by its button only.
     switch (key->key()) {
     case Qt::Key_F3:
