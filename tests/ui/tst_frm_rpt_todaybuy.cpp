@@ -115,30 +115,47 @@ private Q_SLOTS:
         QCOMPARE(list().text(2, 2), QStringLiteral("두부"));
     }
 
-    // A new date with unsaved typing asks first; No keeps the date and the
-    // rows, Yes empties the list for the new day.
-    void dateChangeAsksFirst_data()
+    // Unsaved typing is not thrown away without a question (default No):
+    // a new date, loading the day's list, filling from the sales. No keeps
+    // the date and the rows; Yes goes on (a new date empties the list).
+    void unsavedChangesAskFirst_data()
     {
+        QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("goOn");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
+        for (const char* action : {"date", "load", "sales"}) {
+            QTest::addRow("%s, no", action) << QString::fromLatin1(action) << false;
+            QTest::addRow("%s, yes", action) << QString::fromLatin1(action) << true;
+        }
     }
-    void dateChangeAsksFirst()
+    void unsavedChangesAskFirst()
     {
+        QFETCH(QString, action);
         QFETCH(bool, goOn);
-        w->copySales();
+        saveFile(QStringLiteral("청과\t양파\t국내산\t10\t4\t6\tkg\t한빛초\r\n"));
+        w->loadList();
         typeInto(5, 1, "3");
         prompter().clear();
         prompter().queue(goOn ? Answer::Yes : Answer::No);
-        w->dateBox()->field()->setDate(kDay.addDays(1));
-        QCOMPARE(prompter().prompts().size(), 1);
+        if (action == "sales") prompter().queue(Answer::Yes);   // over the day's saved list too
+        if (action == "date") w->dateBox()->field()->setDate(kDay.addDays(1));
+        else if (action == "load") QTest::keyClick(w->list(), Qt::Key_F5);
+        else w->copySales();
         QCOMPARE(prompter().prompts().first().text,
                  QStringLiteral("변경된 내용이 저장되지 않았습니다.\n그래도, 조회하시겠습니까?"));
         QCOMPARE(prompter().prompts().first().defaultAnswer, Answer::No);
-        QCOMPARE(w->day(), goOn ? kDay.addDays(1) : kDay);
+        QCOMPARE(w->day(), goOn && action == "date" ? kDay.addDays(1) : kDay);
         QCOMPARE(w->dateBox()->field()->Date(), w->day());
-        QCOMPARE(list().maxRows(), goOn ? 1 : 2);
         QCOMPARE(w->isModified(), !goOn);
+        if (!goOn) {
+            QCOMPARE(prompter().prompts().size(), 1);
+            QCOMPARE(list().text(5, 1), QStringLiteral("3"));
+        } else if (action == "date") {
+            QCOMPARE(list().maxRows(), 1);
+        } else if (action == "load") {
+            QCOMPARE(list().text(5, 1), QStringLiteral("4"));   // the saved list again
+        } else {
+            QCOMPARE(list().text(5, 1), QString());   // the sales, no stock typed
+        }
     }
 
     // A saved quantity with separators reloads as its value and is saved
