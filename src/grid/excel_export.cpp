@@ -98,7 +98,11 @@ QString ExportToExcelFile(const Sheet& sheet, const QString& sheetName, const Ex
             WarnMsg(QStringLiteral("엑셀로 내보내기에 실패했습니다."));
             return {};
         }
-        if (hooks.open) hooks.open(path);
+        // Without a spreadsheet program the workbook is still there; the
+        // clerk must learn where, or the export looks lost.
+        if (hooks.open && !hooks.open(path))
+            InfoMsg(QStringLiteral("엑셀 파일을 열 수 있는 프로그램이 없습니다.\n내보낸 파일: %1")
+                        .arg(QDir::toNativeSeparators(path)));
         return path;
     } catch (const std::exception& e) {
         busy.set(false);

@@ -2,14 +2,16 @@
 // start-up questions, the login window, then the main window until the
 // clerk ends the program.
 //
-//   tamarack [--screenshot FILE] [--main-screenshot FILE] [--open NAME ...]
+//   tamarack [--screenshot FILE] [--main-screenshot FILE] [--open NAME ...] [--press KEY ...]
 //
 // The screenshot options are for looking at the windows under Xvfb: the
 // first saves the login window once shown and ends; the second presses the
 // login button once with what the window shows (the same as Enter, so a
 // user with a password is not let in) and saves the main window. --open
-// opens master windows by their form names (FrmCust_sel, ...) as child
-// windows of the main window after the login.
+// opens windows by their form names (FrmCust_sel, FrmRPT_nappum2, ...) as
+// child windows of the main window after the login; --press then sends keys
+// (F5, ...) to the last one opened, as the clerk would press them, so that a
+// screenshot shows it at work.
 
 #include "core/prompter.h"
 #include "db/database.h"
@@ -25,10 +27,13 @@
 #include "ui/app/single_instance.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/masters/find_windows.h"
+#include "ui/orders/order_windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLocale>
 #include <QScreen>
 #include <QTimer>
@@ -63,11 +68,14 @@ int main(int argc, char** argv)
     QCommandLineOption mainShot(QStringLiteral("main-screenshot"),
                                 QStringLiteral("Log in with what the login window shows, save the main window, end."),
                                 QStringLiteral("FILE"));
-    QCommandLineOption open(QStringLiteral("open"), QStringLiteral("Open a master window by its form name after the login."),
+    QCommandLineOption open(QStringLiteral("open"), QStringLiteral("Open a window by its form name after the login."),
                             QStringLiteral("NAME"));
     parser.addOption(loginShot);
     parser.addOption(mainShot);
+    QCommandLineOption press(QStringLiteral("press"), QStringLiteral("Press a key (F5, ...) in the last opened window."),
+                             QStringLiteral("KEY"));
     parser.addOption(open);
+    parser.addOption(press);
     parser.process(app);
 
     GuiPrompter prompter;
@@ -86,6 +94,7 @@ int main(int argc, char** argv)
     }
     if (init.created) OfferDemoData();
     RegisterFindWindows();
+    RegisterOrderWindows();
 
     // The login closing must not end the event loop the main window needs.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -120,9 +129,27 @@ int main(int argc, char** argv)
         if (QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
         main.showMaximized();
         ucFindBox::setFindAnchor(main.toolBar());
+        QWidget* lastOpened = nullptr;
         for (const QString& name : parser.values(open)) {
-            if (QWidget* window = CreateMasterWindow(name)) main.addChildWindow(window);
-            else qWarning("no window named %s (%s)", qPrintable(name), qPrintable(MasterWindowNames().join(u' ')));
+            QWidget* window = CreateMasterWindow(name);
+            if (!window) window = CreateOrderWindow(name);
+            if (window) lastOpened = main.addChildWindow(window);
+            else
+                qWarning("no window named %s (%s)", qPrintable(name),
+                         qPrintable((MasterWindowNames() + OrderWindowNames()).join(u' ')));
+        }
+        for (const QString& keyName : parser.values(press)) {
+            const QKeySequence sequence = QKeySequence::fromString(keyName);
+            if (!lastOpened || sequence.isEmpty()) {
+                qWarning("cannot press %s", qPrintable(keyName));
+                continue;
+            }
+            const QKeyCombination key = sequence[0];
+            QWidget* target = lastOpened->focusWidget() ? lastOpened->focusWidget() : lastOpened;
+            QKeyEvent down(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+            QApplication::sendEvent(target, &down);
+            QKeyEvent up(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+            QApplication::sendEvent(target, &up);
         }
         if (parser.isSet(mainShot)) {
             QTimer::singleShot(600, &main, [&] {

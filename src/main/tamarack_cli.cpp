@@ -14,7 +14,7 @@ const QStringList& commandFlags()
 {
     static const QStringList flags = {QStringLiteral("demo"),  QStringLiteral("yes"),      QStringLiteral("check"),
                                       QStringLiteral("grade"), QStringLiteral("no-grade"), QStringLiteral("list"),
-                                      QStringLiteral("save"),  QStringLiteral("help")};
+                                      QStringLiteral("save"),  QStringLiteral("replace"),  QStringLiteral("help")};
     return flags;
 }
 

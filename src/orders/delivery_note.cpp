@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/options.h"
+#include "grid/grid_printer.h"
 #include "grid/sheet.h"
 
 #include <QColor>
@@ -34,9 +35,13 @@ IssuingCompany IssuingCompanyOf(Database& db, int office)
     c.name = rs.text(QStringLiteral("compname"));
     c.ceo = rs.text(QStringLiteral("ceoname"));
     c.address = (rs.text(QStringLiteral("addr1")) + QLatin1Char(' ') + rs.text(QStringLiteral("addr2"))).trimmed();
-    const QString tel = rs.text(QStringLiteral("telno1"));
-    const QString fax = rs.text(QStringLiteral("fax"));
-    c.phoneFax = QStringLiteral("TEL: %1  FAX: %2").arg(tel, fax);
+    // An office without numbers prints nothing rather than bare labels.
+    QStringList numbers;
+    const QString tel = rs.text(QStringLiteral("telno1")).trimmed();
+    const QString fax = rs.text(QStringLiteral("fax")).trimmed();
+    if (!tel.isEmpty()) numbers << QStringLiteral("TEL: ") + tel;
+    if (!fax.isEmpty()) numbers << QStringLiteral("FAX: ") + fax;
+    c.phoneFax = numbers.join(QStringLiteral("  "));
     return c;
 }
 
@@ -163,7 +168,10 @@ void SetupNoteTemplate(Sheet& s, const IssuingCompany& company)
     s.setMaxCols(9);
     s.setMaxRows(kNoteTemplateRows);
     s.setHeaderRowCount(0);
-    const double widths[] = {1.5, 6, 24, 16, 9, 6, 11, 13, 9};
+    // Column 7 is as wide as the dietitian's line of row 46 needs, so that
+    // its "(인)" prints beside the name rather than wrapped away; the name
+    // and specification columns give up that width.
+    const double widths[] = {1.5, 6, 20, 13, 9, 6, 19.5, 13, 9};
     for (int c = 1; c <= 9; ++c) s.setColumnWidth(c, widths[c - 1]);
     s.setRowHeight(-1, 15.5);
 
@@ -236,6 +244,16 @@ void SetupNoteTemplate(Sheet& s, const IssuingCompany& company)
     s.setRowHeight(46, 24);
 
     for (int r = 1; r <= kNoteTemplateRows; ++r) s.setRowHidden(r, true);
+}
+
+GridPrintSettings DeliveryNotePrintSettings()
+{
+    GridPrintSettings settings;
+    settings.windowName = QStringLiteral("FrmRPT_nappum2");
+    settings.columnHeaders = false;
+    settings.gridLines = false;
+    settings.pageNumbers = false;
+    return settings;
 }
 
 int BuildDeliveryNotes(Database& db, Sheet& print, int office, const QList<DeliveryNoteRow>& notes)

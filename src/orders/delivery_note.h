@@ -4,6 +4,7 @@
 
 class Database;
 class Sheet;
+struct GridPrintSettings;
 
 // One delivery note: the lines of one delivery day, customer and grade.
 struct DeliveryNoteRow {
@@ -63,6 +64,10 @@ inline constexpr int kNoteFirstLineRow = 10;
 inline constexpr int kNoteLastLineRow = 42;
 inline constexpr int kNoteLinesPerPage = kNoteLastLineRow - kNoteFirstLineRow + 1;
 void SetupNoteTemplate(Sheet& print, const IssuingCompany& company);
+
+// How the notes go to paper: the print sheet as it stands, without column
+// headers, grid lines or page numbers (every note carries its own frame).
+GridPrintSettings DeliveryNotePrintSettings();
 
 // Cuts the print sheet back to its template and appends one 47-row block
 // per page of every note, in order, each page after the first starting with

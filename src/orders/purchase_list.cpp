@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "db/database.h"
 #include "db/options.h"
+#include "grid/grid_printer.h"
 #include "grid/sheet.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <charconv>
 
 namespace {
 QString dayText(const QDate& day)
@@ -25,6 +27,23 @@ QString fieldText(QString text)
     for (QChar& ch : text)
         if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
     return text;
+}
+
+// A number as the file holds it: plain decimals at every size, never an
+// exponent, in the fewest digits that read back as the value the grid
+// shows (15 significant digits, as the cells keep them).
+QString plainDecimal(double value)
+{
+    const double shown = QString::number(value, 'g', 15).toDouble();
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed);
+    if (ec != std::errc()) return QString::number(value, 'f', 0);
+    return QString::fromLatin1(buffer, int(end - buffer));
+}
+
+bool isNumberColumn(int col)
+{
+    return col == BuyCol::SaleQty || col == BuyCol::Stock || col == BuyCol::BuyQty;
 }
 
 bool isEntryRowEmpty(const Sheet& list, int row)
@@ -228,7 +247,10 @@ QByteArray BuyListFileBytes(const Sheet& list)
     for (int r = 1; r <= last; ++r) {
         for (int c = 1; c <= BuyCol::Columns; ++c) {
             if (c > 1) text += QLatin1Char('\t');
-            text += fieldText(list.text(c, r));
+            const QString cell = list.text(c, r);
+            bool isNumber = false;
+            const double value = isNumberColumn(c) ? cell.toDouble(&isNumber) : 0;
+            text += isNumber ? plainDecimal(value) : fieldText(cell);
         }
         text += QStringLiteral("\r\n");
     }
@@ -248,16 +270,35 @@ void LoadBuyListBytes(Sheet& list, const QByteArray& bytes, bool buyOnly)
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         const QStringList fields = line.split(QLatin1Char('\t'));
         for (int c = 1; c <= BuyCol::Columns && c <= fields.size(); ++c) {
-            const QString& f = fields[c - 1];
-            if (c == BuyCol::BuyQty) {
-                bool isNumber = false;
-                const double v = f.trimmed().toDouble(&isNumber);
-                if (!isNumber || v == 0) continue;
-            }
-            list.setText(c, i + 1, f);
+            // The number cells read the field as they read typing, thousands
+            // separators included, so "1,200" keeps its quantity.
+            list.setText(c, i + 1, fields[c - 1]);
+            if (c == BuyCol::BuyQty && list.number(c, i + 1) == 0) list.setText(c, i + 1, QString());
         }
     }
     list.setMaxRows(int(lines.size()) + 1);
     ShowBuyOnly(list, buyOnly);
     list.setRedraw(redraw);
+}
+
+GridPrintSettings BuyListPrintSettings(const QDate& day, const QString& officeName)
+{
+    return GridPrintSettings::fromValues(QStringLiteral("FrmRPT_todaybuy"), QStringLiteral("구매상품 목록"), officeName,
+                                         QStringLiteral("( 일자: ") + day.toString(QStringLiteral("yyyy-MM-dd"))
+                                             + QStringLiteral(" )"),
+                                         1, 0.1, 0.1, 0.5, 0.5, true);
+}
+
+BuyListPrintScope::BuyListPrintScope(Sheet& list) : list_(list)
+{
+    const int last = list_.maxRows();
+    if (last > 0 && isEntryRowEmpty(list_, last) && !list_.isRowHidden(last)) {
+        list_.setRowHidden(last, true);
+        hiddenRow_ = last;
+    }
+}
+
+BuyListPrintScope::~BuyListPrintScope()
+{
+    if (hiddenRow_ > 0 && hiddenRow_ <= list_.maxRows()) list_.setRowHidden(hiddenRow_, false);
 }

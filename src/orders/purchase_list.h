@@ -7,6 +7,7 @@
 
 class Database;
 class Sheet;
+struct GridPrintSettings;
 
 // The purchase list grid: eight columns, the last row always an empty entry
 // row that the file never holds.
@@ -35,6 +36,23 @@ QByteArray BuyListFileBytes(const Sheet& list);
 // Replaces the list's rows by the file's lines and adds the entry row;
 // column 6 only where it reads as a number other than 0.
 void LoadBuyListBytes(Sheet& list, const QByteArray& bytes, bool buyOnly);
+
+// The print service's values for the day's list (title, office, the day's
+// line, portrait with narrow margins, preview first).
+GridPrintSettings BuyListPrintSettings(const QDate& day, const QString& officeName);
+
+// The empty entry row stays off paper: hidden while the scope lives, shown
+// again after, so that the grid on screen keeps it.
+class BuyListPrintScope {
+public:
+    explicit BuyListPrintScope(Sheet& list);
+    ~BuyListPrintScope();
+    BuyListPrintScope(const BuyListPrintScope&) = delete;
+    BuyListPrintScope& operator=(const BuyListPrintScope&) = delete;
+private:
+    Sheet& list_;
+    int hiddenRow_ = 0;
+};
 
 // Where the lists of the days are kept, shared by every computer: with a
 // database folder, the files "buylistYYYYMMDD.txt" beside the SQLite file;

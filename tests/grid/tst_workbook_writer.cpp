@@ -170,6 +170,16 @@ private Q_SLOTS:
         QVERIFY(reader.loadSheet(QStringLiteral("Sheet1"), &cells));
         QCOMPARE(cells.text(4, 1), QStringLiteral("배추"));
         QCOMPARE(snapshot(s), before);   // not one lock or row changed
+        QCOMPARE(env.prompter().prompts().last().kind, PromptKind::Question);
+
+        // No program to open it: the clerk is told where the file is.
+        hooks.open = [](const QString&) { return false; };
+        env.prompter().queue(Answer::Yes);
+        const QString unopened = ExportToExcelFile(s, QStringLiteral("Sheet1"), hooks);
+        QVERIFY(QFile::exists(unopened));
+        QCOMPARE(env.prompter().prompts().last().kind, PromptKind::Info);
+        QCOMPARE(env.prompter().prompts().last().text,
+                 QStringLiteral("엑셀 파일을 열 수 있는 프로그램이 없습니다.\n내보낸 파일: ") + unopened);
     }
 
     void emptyGridIsNotExported()

@@ -77,6 +77,8 @@ private Q_SLOTS:
                                                 "2026-03-01"};
         QTest::newRow("no sub") << QStringList{"notes", "--user", "ADMIN"};
         QTest::newRow("buylist day") << QStringList{"buylist", "--user", "ADMIN", "--date", "26-12-02"};
+        QTest::newRow("buylist replace without save")
+            << QStringList{"buylist", "--user", "ADMIN", "--date", "2026-12-02", "--replace"};
     }
     void rejectsBadArguments()
     {
@@ -85,7 +87,8 @@ private Q_SLOTS:
     }
 
     // The rows on stdout are the day's file; --save writes it beside the
-    // database, and saving again replaces it.
+    // database. A day already saved keeps the clerks' list unless --replace
+    // is given.
     void buylistSavesTheDaysFile()
     {
         const CliResult r = RunCli(home, {"buylist", "--user", "ADMIN", "--date", "2026-12-02", "--save"});
@@ -95,7 +98,27 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QStringLiteral("수산\t고등어\t국내산 1kg\t3\t\t3\tkg\t한빛초"));
         QFile f(home + QStringLiteral("/DBS/buylist20261202.txt"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), ToCp949(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        const QByteArray fromSales = ToCp949(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(f.readAll(), fromSales);
+        f.close();
+
+        const QByteArray typed = ToCp949(QStringLiteral("수산\t고등어\t국내산 1kg\t3\t1\t2\tkg\t한빛초\r\n"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(typed);
+        f.close();
+        const CliResult refused = RunCli(home, {"buylist", "--user", "ADMIN", "--date", "2026-12-02", "--save"});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("이미 같은날에 저장된 자료가 있습니다.")), qPrintable(refused.err));
+        QVERIFY(!refused.err.contains(QStringLiteral("자료가 저장되었습니다.")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), typed);
+        f.close();
+
+        const CliResult replaced =
+            RunCli(home, {"buylist", "--user", "ADMIN", "--date", "2026-12-02", "--save", "--replace"});
+        QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.err));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), fromSales);
 
         const QString pdf = tmp.filePath("buy.pdf");
         QCOMPARE(RunCli(home, {"buylist", "--user", "ADMIN", "--date", "2026-12-02", "--pdf", pdf}).exitCode, 0);

@@ -46,6 +46,25 @@ inline void LoadOrderFixture(Database& db)
     SetLoginUser(user);
 }
 
+// An order of `office` (order-book part `part`) in the order book, with one
+// line per (quantity, price) on `day`; delivered as ordered unless given.
+inline void AddOrderBookEntry(Database& db, int office, int part, const QString& customer, const QString& grade,
+                              const QString& day, const QList<QPair<double, double>>& lines, double delivered = -1)
+{
+    db.exec(QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, ordtime, bigo) "
+                           "VALUES (%1, 0, 0, %2, '%3', '%4', '%4', '', '%5')")
+                .arg(part).arg(office).arg(customer, day, grade));
+    const int ordno = int(db.lastIdentity());
+    int seq = 0;
+    for (const auto& [qty, price] : lines) {
+        ++seq;
+        db.exec(QStringLiteral("INSERT INTO ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, unit, ordqnt, delqnt, "
+                               "price, deltype, dealdate, bigo) VALUES (%1, %2, %2, '000000', '품목%2', '', 'kg', %3, %4, "
+                               "%5, 1, '%6', '비고%2')")
+                    .arg(ordno).arg(seq).arg(qty).arg(delivered < 0 ? qty : delivered).arg(price).arg(day));
+    }
+}
+
 // Headers of a sheet with `days` day columns (1, 2, ...).
 inline QStringList OrderHeaders(int days)
 {

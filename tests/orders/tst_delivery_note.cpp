@@ -1,10 +1,12 @@
 #include "support/test_env.h"
+#include "orders/order_fixture.h"
 
 #include "grid/grid_printer.h"
 #include "grid/sheet.h"
 #include "orders/delivery_note.h"
 #include "rules/login_user.h"
 
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,23 +19,10 @@ class TestDeliveryNote : public QObject {
 
     void exec(const QString& sql) { MainDb().exec(sql); }
 
-    // An order of `office` (order-book part `part`) with one line per
-    // (quantity, price) on `day`.
     void addOrder(int office, int part, const QString& customer, const QString& grade, const QString& day,
                   const QList<QPair<double, double>>& lines, double delivered = -1)
     {
-        exec(QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, ordtime, bigo) "
-                            "VALUES (%1, 0, 0, %2, '%3', '%4', '%4', '', '%5')")
-                 .arg(part).arg(office).arg(customer, day, grade));
-        const int ordno = int(MainDb().lastIdentity());
-        int seq = 0;
-        for (const auto& [qty, price] : lines) {
-            ++seq;
-            exec(QStringLiteral("INSERT INTO ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, unit, ordqnt, delqnt, "
-                                "price, deltype, dealdate, bigo) VALUES (%1, %2, %2, '000000', '품목%2', '', 'kg', %3, %4, "
-                                "%5, 1, '%6', '비고%2')")
-                     .arg(ordno).arg(seq).arg(qty).arg(delivered < 0 ? qty : delivered).arg(price).arg(day));
-        }
+        AddOrderBookEntry(MainDb(), office, part, customer, grade, day, lines, delivered);
     }
 
 private Q_SLOTS:
@@ -220,6 +209,52 @@ private Q_SLOTS:
         QCOMPARE(print.number(2, NoteSheetRow(blocks, 10)), 1.0);
         QCOMPARE(print.number(8, NoteSheetRow(blocks, 44)), 5.0);
         QVERIFY(print.pageBreakBefore(NoteSheetRow(blocks, 1)));
+    }
+
+    // The inspection line prints on one line: each of its texts fits the
+    // width its cell has on paper (fonts and columns shrink alike when the
+    // sheet is fitted to the page, so the fit is judged unshrunk).
+    void inspectionLineFitsItsCells()
+    {
+        Sheet print;
+        SetupNoteTemplate(print, {});
+        QTemporaryDir dir;
+        QPdfWriter pdf(dir.filePath("measure.pdf"));
+        pdf.setResolution(72);   // device units are points, as the printer lays columns out
+        const QList<QPair<int, QString>> texts = {{7, QStringLiteral("영양사                      (인)")},
+                                                  {8, QStringLiteral("(인)")}};
+        for (const auto& [col, text] : texts) {
+            QCOMPARE(print.text(col, 46), text);
+            const double cellPoints = ColumnWidthToPixels(print.columnWidth(col)) * 0.75 - 2 * 2;
+            const double textPoints = QFontMetricsF(print.font(col, 46), &pdf).horizontalAdvance(text);
+            QVERIFY2(textPoints <= cellPoints, qPrintable(QStringLiteral("column %1: text %2 pt, cell %3 pt")
+                                                              .arg(col).arg(textPoints).arg(cellPoints)));
+        }
+    }
+
+    // The issuer's numbers: only the labels of numbers the office has.
+    void issuerNumbers_data()
+    {
+        QTest::addColumn<QString>("tel");
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("both") << "02-111-2222" << "02-111-3333" << "TEL: 02-111-2222  FAX: 02-111-3333";
+        QTest::newRow("telephone only") << "02-111-2222" << "" << "TEL: 02-111-2222";
+        QTest::newRow("fax only") << "" << "02-111-3333" << "FAX: 02-111-3333";
+        QTest::newRow("none") << "" << "" << "";
+    }
+    void issuerNumbers()
+    {
+        QFETCH(QString, tel);
+        QFETCH(QString, fax);
+        QFETCH(QString, shown);
+        QVERIFY_DB(exec(QStringLiteral("UPDATE office SET telno1 = '%1', fax = '%2' WHERE code = 1").arg(tel, fax)));
+        IssuingCompany company;
+        QVERIFY_DB(company = IssuingCompanyOf(MainDb(), 1));
+        QCOMPARE(company.phoneFax, shown);
+        Sheet print;
+        SetupNoteTemplate(print, company);
+        QCOMPARE(print.text(6, 7), shown);
     }
 
     // Printed on paper every block is one page of its own.

@@ -131,6 +131,53 @@ private Q_SLOTS:
         QCOMPARE(BuyListFileBytes(back), bytes);
     }
 
+    // Quantities in the file: a separator written by hand or by an older
+    // save reads as its value, and every value is written back as plain
+    // decimals, whatever its size.
+    void quantitiesInTheFile_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("thousands separator") << "1,200" << 1200.0 << "1200";
+        QTest::newRow("separators and fraction") << "1,234,567.5" << 1234567.5 << "1234567.5";
+        QTest::newRow("tiny") << "0.00005" << 0.00005 << "0.00005";
+        QTest::newRow("tiny as an exponent") << "5e-05" << 0.00005 << "0.00005";
+        QTest::newRow("huge as an exponent") << "1e+16" << 1e16 << "10000000000000000";
+        QTest::newRow("negative") << "-2.5" << -2.5 << "-2.5";
+    }
+    void quantitiesInTheFile()
+    {
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QFETCH(QString, written);
+        Sheet list;
+        SetupBuyList(list);
+        LoadBuyListBytes(list, ToCp949(QStringLiteral("청과\t양파\t\t%1\t\t%1\tkg\t한빛초\r\n").arg(field)), false);
+        QCOMPARE(list.number(BuyCol::SaleQty, 1), value);
+        QCOMPARE(list.number(BuyCol::BuyQty, 1), value);
+        QCOMPARE(BuyListFileBytes(list), ToCp949(QStringLiteral("청과\t양파\t\t%1\t\t%1\tkg\t한빛초\r\n").arg(written)));
+    }
+
+    // The empty entry row stays off paper while the list prints, and is
+    // back on screen afterwards; a typed entry row prints.
+    void entryRowIsNotPrinted()
+    {
+        Sheet list;
+        SetupBuyList(list);
+        LoadBuyListBytes(list, ToCp949(QStringLiteral("청과\t양파\t\t5\t\t5\tkg\t한빛초\r\n")), false);
+        QCOMPARE(list.maxRows(), 2);
+        {
+            const BuyListPrintScope scope(list);
+            QVERIFY(list.isRowHidden(2));
+            QVERIFY(!list.isRowHidden(1));
+        }
+        QVERIFY(!list.isRowHidden(2));
+        list.setText(BuyCol::Name, 2, QStringLiteral("두부"));
+        const BuyListPrintScope scope(list);
+        QVERIFY(!list.isRowHidden(2));
+    }
+
     // Lines as someone may have left them: a purchase quantity of 0, too
     // many or too few fields, no final line break.
     void reloadsLooseLines()

@@ -7,6 +7,8 @@
 #include "ui/app/choose_dialogs.h"
 #include "ui/app/frm_main.h"
 #include "ui/grid/sheet_view.h"
+#include "ui/orders/frm_rpt_nappum2.h"
+#include "ui/orders/order_windows.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -36,6 +38,7 @@ protected:
 };
 
 const QString kNappum = QStringLiteral("FrmRPT_nappum2");
+const QString kTodaybuy = QStringLiteral("FrmRPT_todaybuy");
 
 QString bgSetting(const QString& key)
 {
@@ -75,7 +78,11 @@ private Q_SLOTS:
         prompter().clear();
         loginAs(QStringLiteral("00"));
     }
-    void cleanup() { frmMain::setWindowFactory(kNappum, nullptr); }
+    void cleanup()
+    {
+        frmMain::setWindowFactory(kNappum, nullptr);
+        frmMain::setWindowFactory(kTodaybuy, nullptr);
+    }
 
     // The window opened after the login: caption, status panels in order,
     // the name panel, and the three functions disabled while their windows
@@ -155,6 +162,35 @@ private Q_SLOTS:
         QCOMPARE(w.mdiArea()->subWindowList().first()->widget()->objectName(), kNappum);
         QCOMPARE(ExecScalar(QStringLiteral("SELECT bigo FROM app_menu WHERE menuname = 'FRMRPT_NAPPUM2'")),
                  QStringLiteral("납품서(Norvale전용)"));
+    }
+
+    // The order windows of the program fill the two report functions: both
+    // entries enabled, each window opening at the top of the client area,
+    // centred across it.
+    void orderWindowsFillTheirFunctions()
+    {
+        frmMain w;
+        w.resize(1200, 800);
+        w.show();
+        QVERIFY(!w.functionAction(kTodaybuy)->isEnabled());
+        RegisterOrderWindows();
+        for (const QString& name : {kNappum, kTodaybuy}) {
+            QVERIFY(w.functionAction(name)->isEnabled());
+            QWidget* window = w.openFunction(name);
+            QVERIFY(window);
+            QCOMPARE(window->objectName(), name);
+            QWidget* frame = window->parentWidget();
+            // Placed once the showing is over.
+            QTRY_VERIFY2(qAbs(frame->x() * 2 + frame->width() - frame->parentWidget()->width()) <= 1,
+                         qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5 (%6)").arg(frame->x()).arg(frame->y())
+                                        .arg(frame->width()).arg(frame->height()).arg(frame->parentWidget()->width())
+                                        .arg(frame->parentWidget()->objectName())));
+            QCOMPARE(frame->width(), name == kNappum ? 705 : 762);   // 10575 and 11430 twips
+            QCOMPARE(frame->y(), 0);
+        }
+        QVERIFY(qobject_cast<FrmRPT_nappum2*>(w.openFunction(kNappum)));
+        QCOMPARE(w.functionAction(kTodaybuy)->text(), QStringLiteral("구매할 상품 목록"));
+        QCOMPARE(visibleChildren(w), 2);
     }
 
     void functionRefusedWithoutRight()

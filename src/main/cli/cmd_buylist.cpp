@@ -12,14 +12,35 @@
 
 int CmdBuylist(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({"user", "db", "date", "save", "pdf"});
+    const QStringList bad = args.unknown({"user", "db", "date", "save", "replace", "pdf"});
     if (!bad.isEmpty() || !args.positional().isEmpty())
-        return Usage(QStringLiteral("buylist: --user ID --date YYYY-MM-DD [--save] [--pdf OUT.pdf] expected"));
+        return Usage(QStringLiteral("buylist: --user ID --date YYYY-MM-DD [--save [--replace]] [--pdf OUT.pdf] expected"));
     const QDate day = QDate::fromString(args.value(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid()) return Usage(QStringLiteral("buylist: --date YYYY-MM-DD expected"));
     if (args.has(QStringLiteral("pdf")) && args.value(QStringLiteral("pdf")).isEmpty())
         return Usage(QStringLiteral("buylist: --pdf takes a file name"));
+    if (args.has(QStringLiteral("replace")) && !args.has(QStringLiteral("save")))
+        return Usage(QStringLiteral("buylist: --replace goes with --save"));
     if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+
+    // A saved list may hold the clerks' typing (stock, added lines); the
+    // day's sales replace it only when asked to, as the window asks first.
+    const auto store = BuyListStoreFor(MainDb());
+    if (args.has(QStringLiteral("save")) && !args.has(QStringLiteral("replace"))) {
+        QString error;
+        const bool saved = store->exists(day, &error);
+        if (!error.isEmpty()) {
+            Err() << "tamarack-cli: " << error << "\n";
+            return Exit::Failed;
+        }
+        if (saved) {
+            Err() << "이미 같은날에 저장된 자료가 있습니다.\n"
+                     "[매출가져오기] 후 저장시 이전에 입력한 내용은 사라집니다.\n"
+                     "그래도, 가져오시겠습니까?\n"
+                  << "(--replace: " << store->describe(day) << ")\n";
+            return Exit::Failed;
+        }
+    }
 
     Sheet list;
     SetupBuyList(list);
@@ -33,7 +54,6 @@ int CmdBuylist(const CliArgs& args)
     for (QString line : FromCp949(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) Out() << line << "\n";
 
     if (args.has(QStringLiteral("save"))) {
-        const auto store = BuyListStoreFor(MainDb());
         QString error;
         if (!store->save(day, bytes, &error)) {
             Err() << "tamarack-cli: " << error << "\n";
@@ -42,10 +62,8 @@ int CmdBuylist(const CliArgs& args)
         Err() << "자료가 저장되었습니다. " << store->describe(day) << "\n";
     }
     if (args.has(QStringLiteral("pdf"))) {
-        const GridPrintSettings settings = GridPrintSettings::fromValues(
-            QStringLiteral("FrmRPT_todaybuy"), QStringLiteral("구매상품 목록"), LoginUser().officeName,
-            QStringLiteral("( 일자: ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" )"), 1, 0.1,
-            0.1, 0.5, 0.5, true);
+        const GridPrintSettings settings = BuyListPrintSettings(day, LoginUser().officeName);
+        const BuyListPrintScope withoutEntryRow(list);
         QString error;
         if (!PrintSheetToPdf(list, settings, args.value(QStringLiteral("pdf")), &error)) {
             Err() << "tamarack-cli: " << error << "\n";

@@ -106,11 +106,7 @@ int printNotes(const CliArgs& args)
         const int pages = BuildDeliveryNotes(db, print, office, notes);
         QString error;
         if (args.has(QStringLiteral("pdf"))) {
-            GridPrintSettings settings;
-            settings.windowName = QStringLiteral("FrmRPT_nappum2");
-            settings.columnHeaders = false;
-            settings.gridLines = false;
-            settings.pageNumbers = false;
+            GridPrintSettings settings = DeliveryNotePrintSettings();
             settings.preview = false;
             if (!PrintSheetToPdf(print, settings, args.value(QStringLiteral("pdf")), &error)) {
                 Err() << "tamarack-cli: " << error << "\n";

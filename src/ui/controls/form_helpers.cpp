@@ -223,3 +223,12 @@ void ApplyImeMode(QWidget* widget, int imeMode, bool latinOnly, int extraHints)
     if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->isReadOnly()) enabled = false;
     widget->setAttribute(Qt::WA_InputMethodEnabled, enabled);
 }
+
+const QKeyEvent* PreviewedKey(const QWidget* window, const QObject* watched, const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return nullptr;
+    const auto* target = static_cast<const QWidget*>(watched);
+    if (target != window && !window->isAncestorOf(target)) return nullptr;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->modifiers() & (Qt::ControlModifier | Qt::AltModifier) ? nullptr : key;
+}

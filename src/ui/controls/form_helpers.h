@@ -4,7 +4,10 @@
 #include <functional>
 
 class QDialog;
+class QEvent;
+class QKeyEvent;
 class QLabel;
+class QObject;
 class QWidget;
 
 // The focus colour of the entry controls unless a window sets its own.
@@ -63,6 +66,12 @@ void PlaceFormAt(QWidget* window, const QWidget* anchor, int horizontalMode, int
 // Runs `place` when the window is next shown, once its layout has given it
 // its final size, so that PlaceFormAt measures the window as it will appear.
 void PlaceWhenShown(QWidget* window, std::function<void()> place);
+
+// A window that sees its keys before its controls do installs itself as an
+// event filter on the application and asks this of every event: the key
+// pressed in the window or in any control of it (cell editors included),
+// without Ctrl or Alt; null for every other event.
+const QKeyEvent* PreviewedKey(const QWidget* window, const QObject* watched, const QEvent* event);
 
 // Shows the window, restores it when minimised, raises it and gives it the
 // focus; a child window of the main frame is made the active one.

@@ -4,8 +4,10 @@
 #include "ui/grid/sheet_view.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -81,4 +83,29 @@ void SaveSpreadIni_Gn(QWidget* window, SheetView* grid, const QString& key, cons
 void DelFormIni(const QString& fileName)
 {
     LayoutIni::remove(fileName);
+}
+
+void ChildFormPlace::open(QWidget* window, const QSize& frameSize)
+{
+    if (!window || isOpen_) return;
+    isOpen_ = true;
+    QTimer::singleShot(0, window, [this, window, frameSize] {
+        QWidget* frame = frameOf(window);
+        frame->resize(frameSize.expandedTo(frame->minimumSizeHint()));
+        // Centred across the client area itself: a scroll bar that the frame's
+        // earlier size brought up is gone once the frame has its own size.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
+            const QMdiArea* area = sub->mdiArea();
+            frame->move(std::max(0, (area->width() - 2 * area->frameWidth() - frame->width()) / 2), 0);
+        }
+        ReadFormIni(window);
+        opened_ = frame->geometry();
+        placed_ = true;
+    });
+}
+
+void ChildFormPlace::close(QWidget* window)
+{
+    if (!window || !placed_) return;
+    if (frameOf(window)->geometry() != opened_) SaveFormIni(window);
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 class SheetView;
 
@@ -18,3 +21,21 @@ void SaveSpreadIni_Gn(QWidget* window, SheetView* grid, const QString& key, cons
                       const QString& suffix = {});
 // Deletes FormIni/<fileName>.ini (window name followed by the suffix).
 void DelFormIni(const QString& fileName);
+
+// A child window of the main frame opens at the top of the frame's client
+// area, centred across it, unless its saved place says otherwise; it saves
+// its place again on closing only when the clerk moved or resized it, so
+// that a window merely opened and closed leaves its file alone.
+class ChildFormPlace {
+public:
+    // Call when the window is shown (inside its subwindow by then); the
+    // place is taken once the showing is over, so that whoever showed it
+    // has sized its frame already. `frameSize` is the window's size with its
+    // frame unless one was saved.
+    void open(QWidget* window, const QSize& frameSize);
+    void close(QWidget* window);
+private:
+    QRect opened_;
+    bool isOpen_ = false;
+    bool placed_ = false;
+};
