@@ -17,7 +17,7 @@ int runCommand()
     QString error;
     const QStringList flags = {QStringLiteral("demo"),  QStringLiteral("yes"),   QStringLiteral("check"),
                                QStringLiteral("grade"), QStringLiteral("no-grade"), QStringLiteral("list"),
-                               QStringLiteral("save"),  QStringLiteral("help")};
+                               QStringLiteral("save"),  QStringLiteral("help"), QStringLiteral("all")};
     if (!args.parse(raw, flags, &error)) return Usage(error);
     if (args.command().isEmpty() || args.has(QStringLiteral("help")) || args.command() == QLatin1String("help"))
         return Usage();
