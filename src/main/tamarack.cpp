@@ -8,7 +8,8 @@
 // first saves the login window once shown and ends; the second presses the
 // login button once with what the window shows (the same as Enter, so a
 // user with a password is not let in) and saves the main window. --open
-// opens master windows by their form names (FrmCust_sel, ...) as child
+// opens master and order windows by their form names (FrmCust_sel,
+// FrmTool_BatchSale2, ...) as child
 // windows of the main window after the login.
 
 #include "core/prompter.h"
@@ -25,6 +26,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/masters/find_windows.h"
+#include "ui/orders/import_windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -86,6 +88,7 @@ int main(int argc, char** argv)
     }
     if (init.created) OfferDemoData();
     RegisterFindWindows();
+    RegisterImportWindows();
 
     // The login closing must not end the event loop the main window needs.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -121,7 +124,9 @@ int main(int argc, char** argv)
         main.showMaximized();
         ucFindBox::setFindAnchor(main.toolBar());
         for (const QString& name : parser.values(open)) {
-            if (QWidget* window = CreateMasterWindow(name)) main.addChildWindow(window);
+            QWidget* window = CreateMasterWindow(name);
+            if (!window) window = CreateImportWindow(name);
+            if (window) main.addChildWindow(window);
             else qWarning("no window named %s (%s)", qPrintable(name), qPrintable(MasterWindowNames().join(u' ')));
         }
         if (parser.isSet(mainShot)) {
