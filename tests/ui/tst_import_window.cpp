@@ -11,9 +11,13 @@
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
 #include "ui/app/frm_main.h"
+#include "core/settings.h"
+#include "ui/orders/frm_prod_match.h"
 #include "ui/orders/frm_tool_batch_sale2.h"
+#include "ui/orders/frm_unmatched_list.h"
 #include "ui/orders/import_windows.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -230,6 +234,60 @@ private Q_SLOTS:
                                      QStringLiteral("가져오기 작업중입니다. 작업을 중지하시겠습니까?"),
                                      QStringLiteral("가져오기가 중간에 중단되었습니다. 로그를 확인하세요.")}));
         QVERIFY(MainDb().scalar("SELECT COUNT(*) FROM sale").toInt() > 0);
+    }
+
+    // After a failed check, "미등록 자료" lists every problem of the sheet at
+    // once and sends the unmatched products to the matching window, where
+    // they come first without a product; nothing is imported.
+    void unmatchedRowsGoToTheMatchingWindow()
+    {
+        MainDb().exec("DELETE FROM prodmatch WHERE ccode = 'K0001' AND pcode IN ('000003', '000029', '000059')");
+        MainDb().exec("UPDATE customer SET compalias = 'old' WHERE code = 'S0006'");
+        auto w = preparedWindow();
+        QVERIFY(!w->btnUnmatched()->isEnabled());
+        prompter().clear();
+        prompter().queue(Answer::Yes);
+        w->btnImport()->click();
+        QCOMPARE(messages(), QStringList{QStringLiteral("자료검사중 문제가 발생했습니다. 해결후 다시 처리하세요.")});
+        QVERIFY(w->btnUnmatched()->isEnabled());
+
+        QStringList listed;
+        DialogScript dialogs;
+        dialogs.expect<FrmUnmatchedList>("FrmUnmatchedList", [&](FrmUnmatchedList& list) {
+            Sheet* s = list.spList()->sheet();
+            for (int r = 1; r <= s->maxRows(); ++r) listed << s->text(1, r) + ":" + s->text(2, r) + ":" + s->text(5, r);
+            list.btnSendMatch()->click();
+        });
+        w->btnUnmatched()->setFocus();
+        PressKey(Qt::Key_Space);
+        QCOMPARE(dialogs.missing(), QStringList());
+        QCOMPARE(listed, (QStringList{"미등록 매입처:방앗간:11", "미등록 상품:감자(수미):3", "미등록 상품:닭정육(다리살):14",
+                                      "미등록 상품:조미김(도시락):22"}));
+        QCOMPARE(MainDb().scalar("SELECT COUNT(*) FROM prodmatch WHERE ccode = 'K0001' AND pcode = '000000'").toInt(), 3);
+        QCOMPARE(MainDb().scalar("SELECT COUNT(*) FROM sale").toInt(), 0);
+
+        FrmProd_match* match = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<FrmProd_match*>(top); m && m->isVisible()) match = m;
+        QVERIFY(match);
+        QCOMPARE(match->fbCust()->code(), QStringLiteral("K0001"));
+        Sheet* s = match->spList()->sheet();
+        QCOMPARE(s->text(2, 1), QStringLiteral("감자(수미)"));
+        QCOMPARE(s->text(2, 3), QStringLiteral("조미김(도시락)"));
+        QCOMPARE(s->text(5, 3), QString());
+        QVERIFY(!s->text(5, 4).isEmpty());
+        match->close();
+    }
+
+    // A stored path whose file has gone: shown, nothing loaded, no message.
+    void storedPathOfAFileThatHasGone()
+    {
+        Settings::save(QStringLiteral("DataImp"), QStringLiteral("ExcelFilePath"), env->home() + "/gone.xlsx");
+        FrmTool_BatchSale2 w;
+        QCOMPARE(w.txtPathExcel()->text(), env->home() + "/gone.xlsx");
+        QCOMPARE(w.cmbSheet()->count(), 0);
+        QCOMPARE(w.lblDataCnt()->text(), QStringLiteral("0"));
+        QVERIFY(prompter().prompts().isEmpty());
     }
 
     void badRangeIsRefused_data()
