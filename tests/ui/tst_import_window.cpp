@@ -42,6 +42,15 @@ const QStringList kCompared = {
     "ORDER BY seq",
     "SELECT * FROM invn_real ORDER BY pcode, scode",
 };
+
+// The day cells shown bold: the cells the import wrote.
+int boldDayCells(const Sheet* sheet)
+{
+    int bold = 0;
+    for (int r = 1; r <= sheet->maxRows(); ++r)
+        for (int c = 8; c <= sheet->maxCols(); ++c) bold += sheet->font(c, r).bold() ? 1 : 0;
+    return bold;
+}
 } // namespace
 
 class TestImportWindow : public QObject {
@@ -128,9 +137,7 @@ private Q_SLOTS:
         // Row 1 (양파) has 3 kg on the 1st; every written cell is bold, an
         // empty one is not.
         Sheet* sheet = w->spList()->sheet();
-        int bold = 0;
-        for (int r = 1; r <= sheet->maxRows(); ++r)
-            for (int c = 8; c <= sheet->maxCols(); ++c) bold += sheet->font(c, r).bold() ? 1 : 0;
+        const int bold = boldDayCells(sheet);
         QCOMPARE(bold, 160);
         QVERIFY(sheet->font(8, 1).bold());
         QVERIFY(!sheet->font(1, 1).bold());
@@ -170,9 +177,7 @@ private Q_SLOTS:
         QVERIFY(!w->btnStop()->isEnabled());
         const QString log = w->txtLog()->toPlainText();
         Sheet* sheet = w->spList()->sheet();
-        int bold = 0;
-        for (int r = 1; r <= sheet->maxRows(); ++r)
-            for (int c = 8; c <= sheet->maxCols(); ++c) bold += sheet->font(c, r).bold() ? 1 : 0;
+        const int bold = boldDayCells(sheet);
         if (!duringImport) {
             QVERIFY(messages().isEmpty());
             QCOMPARE(log.split('\n').last(), QStringLiteral("작업중단!"));
