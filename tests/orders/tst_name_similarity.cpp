@@ -73,6 +73,10 @@ private Q_SLOTS:
         QVERIFY(NameSimilarity("감자", "감차") > NameSimilarity("감자", "고구마"));
         QVERIFY(NameSimilarity("양파", "양퍄") > NameSimilarity("양파", "양배추"));
         QVERIFY(NameSimilarity("양파", "식용유") < 30);
+        // Syllables apart by one letter of three are closer than syllables
+        // apart by two: the comparison looks inside the syllable.
+        QVERIFY(NameSimilarity("감자", "감차") > NameSimilarity("감자", "감기"));
+        QVERIFY(NameSimilarity("깐마늘", "깐마날") > NameSimilarity("깐마늘", "깐마루"));
     }
 
     // On the demo products: three candidates, best first, for every
