@@ -117,6 +117,16 @@ private Q_SLOTS:
         QVERIFY(messages().isEmpty());
     }
 
+    // Another clerk deleted the mapping meanwhile: the edit is refused with
+    // the message and the cell gets its text back.
+    void editOfAMappingGoneMeanwhile()
+    {
+        MainDb().exec("DELETE FROM prodmatch WHERE ccode = 'K1' AND extpname = '돈육'");
+        typeInto(3, 2, QStringLiteral("500g"));
+        QCOMPARE(messages(), QStringList{QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.")});
+        QCOMPARE(rowText(2), QStringLiteral("|돈육|1kg|kg|P2|돼지고기|앞다리|kg"));
+    }
+
     void productPromptFillsColumnsFiveToEight()
     {
         typeInto(6, 1, QStringLiteral("두부"));
