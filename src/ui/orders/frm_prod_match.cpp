@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "orders/prod_match_store.h"
 #include "rules/find_register.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/form_layout.h"
@@ -13,12 +14,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,7 +87,20 @@ FrmProd_match::FrmProd_match(QWidget* parent)
     fbCust_->setText(QString());
     fbCust_->setFindType(ucFindBox::Customer);
     fbCust_->setFilterVal(QStringLiteral("1"));
-    ReadFormIni(this);
+    // Inside the main window the window's frame exists only once it is
+    // shown: then it goes to the top of the area, centred, and the saved
+    // place, size and column widths are put back over that.
+    // The main window sizes the frame just after showing it, hence the
+    // turn of the event loop.
+    PlaceWhenShown(this, [this] { QTimer::singleShot(0, this, [this] {
+        QWidget* frame = this;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame = sub;
+            if (QMdiArea* area = sub->mdiArea()) sub->move(std::max(0, (area->viewport()->width() - sub->width()) / 2), 0);
+        }
+        ReadFormIni(this);
+        openedGeometry_ = frame->geometry();
+    }); });
 
     lstSuggest_->setObjectName(QStringLiteral("lstSuggest"));
     lstSuggest_->setFocusPolicy(Qt::NoFocus);
@@ -400,6 +417,7 @@ bool FrmProd_match::eventFilter(QObject* watched, QEvent* event)
 
 void FrmProd_match::closeEvent(QCloseEvent* event)
 {
-    SaveFormIni(this);
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (frame->geometry() != openedGeometry_) SaveFormIni(this);
     QWidget::closeEvent(event);
 }

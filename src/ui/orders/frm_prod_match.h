@@ -1,6 +1,7 @@
 #pragma once
 #include "orders/name_similarity.h"
 
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
@@ -64,4 +65,5 @@ private:
     QListWidget* lstSuggest_;
     int suggestRow_ = 0;
     std::optional<ProductSuggester> suggester_;
+    QRect openedGeometry_;   // where the window was once opened and restored
 };
