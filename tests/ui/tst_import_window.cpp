@@ -106,6 +106,10 @@ private Q_SLOTS:
     {
         auto w = preparedWindow();
         QCOMPARE(w->fbCust()->code(), QStringLiteral("K0001"));
+        const Prompt picked = prompter().prompts().last();
+        QCOMPARE(int(picked.kind), int(PromptKind::OpenFile));
+        QCOMPARE(picked.caption, QStringLiteral("엑셀파일 선택"));
+        QVERIFY(picked.text.contains(QStringLiteral("*.xls")) && picked.text.contains(QStringLiteral("*.xlsx")));
         QCOMPARE(w->lblDataCnt()->text(), QStringLiteral("22"));
         QCOMPARE(w->spList()->sheet()->headerText(8), QStringLiteral("1"));
 
