@@ -111,9 +111,10 @@ void ScriptedPrompter::floatMessage(const QString& text)
     prompts_.append(Prompt{PromptKind::Float, QString(), text, Answer::Ok});
 }
 
-QString ScriptedPrompter::chooseOpenFile(const QString& title, const QString&, const QString&)
+QString ScriptedPrompter::chooseOpenFile(const QString& title, const QString&, const QString& filter)
 {
-    prompts_.append(Prompt{PromptKind::OpenFile, title, QString(), Answer::Ok});
+    // The filter stands as the prompt's text, so a test sees what is offered.
+    prompts_.append(Prompt{PromptKind::OpenFile, title, filter, Answer::Ok});
     return files_.isEmpty() ? QString() : files_.takeFirst();
 }
 

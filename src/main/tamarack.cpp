@@ -8,7 +8,7 @@
 // first saves the login window once shown and ends; the second presses the
 // login button once with what the window shows (the same as Enter, so a
 // user with a password is not let in) and saves the main window. --open
-// opens windows by their form names (FrmCust_sel, FrmRPT_nappum2, ...) as
+// opens windows by their form names (FrmCust_sel, FrmTool_BatchSale2, FrmRPT_nappum2, ...) as
 // child windows of the main window after the login; --press then sends keys
 // (F5, ...) to the last one opened, as the clerk would press them, so that a
 // screenshot shows it at work.
@@ -27,6 +27,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/masters/find_windows.h"
+#include "ui/orders/import_windows.h"
 #include "ui/orders/order_windows.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     }
     if (init.created) OfferDemoData();
     RegisterFindWindows();
+    RegisterImportWindows();
     RegisterOrderWindows();
 
     // The login closing must not end the event loop the main window needs.
@@ -132,6 +134,7 @@ int main(int argc, char** argv)
         QWidget* lastOpened = nullptr;
         for (const QString& name : parser.values(open)) {
             QWidget* window = CreateMasterWindow(name);
+            if (!window) window = CreateImportWindow(name);
             if (!window) window = CreateOrderWindow(name);
             if (window) lastOpened = main.addChildWindow(window);
             else

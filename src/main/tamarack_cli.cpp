@@ -14,7 +14,8 @@ const QStringList& commandFlags()
 {
     static const QStringList flags = {QStringLiteral("demo"),  QStringLiteral("yes"),      QStringLiteral("check"),
                                       QStringLiteral("grade"), QStringLiteral("no-grade"), QStringLiteral("list"),
-                                      QStringLiteral("save"),  QStringLiteral("replace"),  QStringLiteral("help")};
+                                      QStringLiteral("save"),  QStringLiteral("replace"),  QStringLiteral("help"),
+                                      QStringLiteral("all")};
     return flags;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -19,6 +20,7 @@ const QString OrderImporter::kWarningsQuestion =
     QStringLiteral("자료검사도중 문제가 발견되었습니다.") + QLatin1Char('\n') + QStringLiteral("그래도 가져오기를 하시겠습니까?");
 const QString OrderImporter::kCheckFailedMessage = QStringLiteral("자료검사중 문제가 발생했습니다. 해결후 다시 처리하세요.");
 const QString OrderImporter::kDoneMessage = QStringLiteral("작업이 완료되었습니다.");
+const QString OrderImporter::kEndedEarlyMessage = QStringLiteral("가져오기가 중간에 중단되었습니다. 로그를 확인하세요.");
 const QString OrderImporter::kDashLine = QString(36, QLatin1Char('-'));
 
 namespace {
@@ -27,6 +29,15 @@ constexpr int kFirstDayColumn = 8;
 QString rowTag(int row)
 {
     return QStringLiteral("Row:") + QString::number(row);
+}
+
+// A row field as the clerk typed it: a whole number, nothing else.
+std::optional<int> wholeNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch()) return std::nullopt;
+    return t.toInt();
 }
 
 QString timeOfDay()
@@ -98,10 +109,12 @@ void OrderImporter::log(const QString& line)
 bool OrderImporter::validate(const OrderImportParams& params)
 {
     params_ = params;
+    invalidField_ = ImportField::Customer;
     if (params.customer.trimmed().isEmpty()) {
         InfoMsg(QStringLiteral("거래처는 필수입니다."));
         return false;
     }
+    invalidField_ = ImportField::Month;
     static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-\\d{2}$"));
     if (!monthForm.match(params.month).hasMatch()
         || !QDate(params.month.left(4).toInt(), params.month.mid(5, 2).toInt(), 1).isValid()) {
@@ -110,6 +123,20 @@ bool OrderImporter::validate(const OrderImportParams& params)
     }
     year_ = params.month.left(4).toInt();
     month_ = params.month.mid(5, 2).toInt();
+    // Read leniently, "1.5" or "abc" became row 0 or 1 without a word: a
+    // range the clerk did not mean is refused rather than guessed.
+    invalidField_ = ImportField::StartRow;
+    const std::optional<int> start = wholeNumber(params.startRow);
+    if (!start || *start < 1) {
+        InfoMsg(QStringLiteral("작업범위의 시작행이 잘못입력되었습니다. 1 이상의 정수를 입력하세요."));
+        return false;
+    }
+    invalidField_ = ImportField::EndRow;
+    if (!params.endRow.trimmed().isEmpty() && !wholeNumber(params.endRow)) {
+        InfoMsg(QStringLiteral("작업범위의 끝행이 잘못입력되었습니다. 비워두거나 0 이상의 정수를 입력하세요."));
+        return false;
+    }
+    invalidField_ = ImportField::Customer;
     try {
         const RowSet customer = db_.select(QStringLiteral("SELECT charge FROM customer WHERE code = '")
                                            + SqlText(params.customer) + QLatin1Char('\''));
@@ -139,6 +166,8 @@ bool OrderImporter::validate(const OrderImportParams& params)
     seq_ = 0;
     imported_ = 0;
     endedEarly_ = false;
+    stopRequested_ = false;
+    invalidField_ = ImportField::None;
     noticed_.clear();
     return true;
 }
@@ -165,7 +194,8 @@ ImportOutcome OrderImporter::run(const OrderImportParams& params)
         InfoMsg(kCheckFailedMessage);
         return ImportOutcome::CheckFailed;
     }
-    if (logged_ > 1 && !AskYesNo(kWarningsQuestion, {}, false)) {
+    // A stop during the check ends the run before anything is written.
+    if (stopRequested_ || (logged_ > 1 && !AskYesNo(kWarningsQuestion, {}, false))) {
         log(QStringLiteral("작업중단!"));
         return ImportOutcome::Stopped;
     }
@@ -178,8 +208,9 @@ ImportOutcome OrderImporter::run(const OrderImportParams& params)
     log(kDashLine);
     log(QStringLiteral("가져오기작업 종료 ") + timeOfDay());
     log(kDashLine);
-    InfoMsg(kDoneMessage);
-    return (ok && !endedEarly_) ? ImportOutcome::Completed : ImportOutcome::Ended;
+    const bool completed = ok && !endedEarly_;
+    InfoMsg(completed ? kDoneMessage : kEndedEarlyMessage);
+    return completed ? ImportOutcome::Completed : ImportOutcome::Ended;
 }
 
 int OrderImporter::dayBlockEnd() const
@@ -200,17 +231,45 @@ QString OrderImporter::lengthChecked(int row, const QString& value, int limit, c
     return LeftBytes(value, limit, true).trimmed();
 }
 
+QStringList OrderImporter::suppliersOf(const QString& alias)
+{
+    Statement& sup = db_.prepared(supplierQuery_);
+    db_.run(sup, {BoundText(alias), office_});
+    QStringList suppliers;
+    while (sup.next()) suppliers << sup.value(0).toString();
+    sup.finish();
+    return suppliers;
+}
+
+// The distinct products the row's name, specification and unit are mapped
+// to; the first one's values go into `v` when given.
+QStringList OrderImporter::productsOf(int row, RowValues* v)
+{
+    Statement& match = db_.prepared(matchQuery_);
+    db_.run(match, {BoundText(params_.customer), BoundText(grid_.cell(row, 4)), BoundText(grid_.cell(row, 5)),
+                    BoundText(grid_.cell(row, 6))});
+    QStringList products;
+    while (match.next()) {
+        const QString code = match.value(0).toString();
+        if (products.isEmpty() && v) {
+            v->product = code;
+            v->productName = NullToEmpty(match.value(1));
+            v->productSpec = NullToEmpty(match.value(2));
+            v->bmanage = match.value(3).toInt();
+        }
+        if (!products.contains(code, Qt::CaseInsensitive)) products << code;
+    }
+    match.finish();
+    return products;
+}
+
 bool OrderImporter::readRow(int row, RowValues& v)
 {
     v = RowValues{};
     const QString alias = grid_.cell(row, 1).trimmed();
     v.orderName = grid_.cell(row, 4);
     try {
-        Statement& sup = db_.prepared(supplierQuery_);
-        db_.run(sup, {BoundText(alias), office_});
-        QStringList suppliers;
-        while (sup.next()) suppliers << sup.value(0).toString();
-        sup.finish();
+        const QStringList suppliers = suppliersOf(alias);
         if (suppliers.isEmpty()) {
             log(rowTag(row) + QStringLiteral(" 등록되지 않은 매입처입니다.(") + alias + QLatin1Char(')'));
             return false;
@@ -221,21 +280,7 @@ bool OrderImporter::readRow(int row, RowValues& v)
         }
         v.supplier = suppliers.first();
 
-        Statement& match = db_.prepared(matchQuery_);
-        db_.run(match, {BoundText(params_.customer), BoundText(grid_.cell(row, 4)), BoundText(grid_.cell(row, 5)),
-                        BoundText(grid_.cell(row, 6))});
-        QSet<QString> products;
-        while (match.next()) {
-            const QString code = match.value(0).toString();
-            if (products.isEmpty()) {
-                v.product = code;
-                v.productName = NullToEmpty(match.value(1));
-                v.productSpec = NullToEmpty(match.value(2));
-                v.bmanage = match.value(3).toInt();
-            }
-            products.insert(code.toUpper());
-        }
-        match.finish();
+        const QStringList products = productsOf(row, &v);
         if (products.isEmpty()) {
             log(rowTag(row) + QStringLiteral(" 등록되지 않은 상품(") + grid_.cell(row, 4) + QLatin1Char(')'));
             return false;
@@ -262,12 +307,11 @@ bool OrderImporter::pass(bool checkOnly)
 {
     const int rows = grid_.rowCount();
     observer_.progress(0, rows);
-    const int start = LenientInt(params_.startRow);
-    const int end = params_.endRow.trimmed().isEmpty() ? rows : std::min(LenientInt(params_.endRow), rows);
     const int lastDay = dayBlockEnd();
     int done = 0;
     RowValues v;
-    for (int row = std::max(start, 1); row <= end; ++row) {
+    for (int row = firstRow(), end = lastRow(); row <= end; ++row) {
+        if (checkOnly && stopRequested_) return true;
         if (!readRow(row, v)) return false;
         for (int col = kFirstDayColumn; col <= lastDay; ++col) {
             const double qty = SheetNumber(grid_.cell(row, col));
@@ -289,11 +333,73 @@ bool OrderImporter::pass(bool checkOnly)
             }
             ++imported_;
             observer_.cellImported(row, col);
+            if (stopRequested_) {
+                log(rowTag(row) + QStringLiteral(" Col:") + QString::number(col)
+                    + QStringLiteral(" 가져오기를 중지하였습니다."));
+                endedEarly_ = true;
+                return true;
+            }
         }
         observer_.progress(++done, rows);
     }
     if (!checkOnly) log(QString::number(imported_) + QStringLiteral("건의 자료를 가져오기 하였습니다."));
     return true;
+}
+
+QString RowListText(const QList<int>& rows)
+{
+    QStringList out;
+    for (int r : rows) out << QString::number(r);
+    return out.join(QLatin1Char(','));
+}
+
+int OrderImporter::firstRow() const
+{
+    return std::max(LenientInt(params_.startRow), 1);
+}
+
+int OrderImporter::lastRow() const
+{
+    const int rows = grid_.rowCount();
+    return params_.endRow.trimmed().isEmpty() ? rows : std::min(LenientInt(params_.endRow), rows);
+}
+
+std::optional<UnmatchedReport> OrderImporter::findUnmatched(const OrderImportParams& params)
+{
+    if (!validate(params)) return std::nullopt;
+    UnmatchedReport report;
+    QHash<QString, int> supplierAt;
+    QHash<QString, int> productAt;
+    try {
+        for (int row = firstRow(), end = lastRow(); row <= end; ++row) {
+            const QString alias = grid_.cell(row, 1).trimmed();
+            if (suppliersOf(alias).isEmpty()) {
+                auto it = supplierAt.find(alias);
+                if (it == supplierAt.end()) {
+                    it = supplierAt.insert(alias, int(report.suppliers.size()));
+                    report.suppliers.append({alias, {}});
+                }
+                report.suppliers[*it].rows << row;
+            }
+            if (productsOf(row, nullptr).isEmpty()) {
+                // The keys compare as the cells hold them, as the import matches.
+                const QString name = grid_.cell(row, 4), spec = grid_.cell(row, 5), unit = grid_.cell(row, 6);
+                const QString key = name + QChar(0) + spec + QChar(0) + unit;
+                auto it = productAt.find(key);
+                if (it == productAt.end()) {
+                    it = productAt.insert(key, int(report.products.size()));
+                    report.products.append({name, spec, unit, {}});
+                }
+                report.products[*it].rows << row;
+            }
+            observer_.progress(row - firstRow() + 1, end - firstRow() + 1);
+        }
+    } catch (const DbError& e) {
+        ShowErrorBox(e.number, e.description, QStringLiteral("ImportExl_Sale"), QStringLiteral("FrmTool_BatchSale2"),
+                     ErrorPlace::Form);
+        return std::nullopt;
+    }
+    return report;
 }
 
 void OrderImporter::onNotice(const StockNotice& notice)

@@ -30,12 +30,36 @@ public:
     virtual void progress(int /*value*/, int /*maximum*/) {}
 };
 
+// One unknown supplier alias, or one unmatched (name, specification, unit)
+// of the sheet, with every grid row that carries it.
+struct UnmatchedSupplier {
+    QString alias;
+    QList<int> rows;
+};
+struct UnmatchedProduct {
+    QString name;
+    QString spec;
+    QString unit;
+    QList<int> rows;
+};
+struct UnmatchedReport {
+    QList<UnmatchedSupplier> suppliers;
+    QList<UnmatchedProduct> products;
+    bool isEmpty() const { return suppliers.isEmpty() && products.isEmpty(); }
+};
+
+// The rows of one problem as the clerk reads them: "2,4,9".
+QString RowListText(const QList<int>& rows);
+
+// The chosen value that made a run Invalid, for the window to put the focus on.
+enum class ImportField { None, Customer, Month, StartRow, EndRow };
+
 enum class ImportOutcome {
     Invalid,       // a required value missing or wrong; nothing run
     Declined,      // the clerk did not start it
     CheckFailed,   // the check pass found an unknown supplier, product or date
     Stopped,       // the clerk stopped after the check's warnings ("작업중단!")
-    Ended,         // the import pass ended early at a failing cell
+    Ended,         // the import pass ended early at a failing cell or a stop
     Completed,     // every row of the range was processed
     Checked,       // check only: the check pass went through
 };
@@ -56,6 +80,17 @@ public:
     ImportOutcome run(const OrderImportParams& params);
     // The check pass alone, after the same checks of the chosen values.
     ImportOutcome check(const OrderImportParams& params);
+    // Every row of the range at once, after the same checks of the chosen
+    // values: each unknown supplier alias and each unmatched product once,
+    // in the order of their first row. Nothing is written. Nullopt when a
+    // chosen value was refused (the clerk has been told).
+    std::optional<UnmatchedReport> findUnmatched(const OrderImportParams& params);
+
+    // Ends the import pass after the cell being written; safe to call from
+    // an observer's callback.
+    void requestStop() { stopRequested_ = true; }
+    // After Invalid: which value was refused.
+    ImportField invalidField() const { return invalidField_; }
 
     int importedCells() const { return imported_; }
     int lastOrderNumber() const { return orderNo_; }
@@ -65,6 +100,7 @@ public:
     static const QString kWarningsQuestion;
     static const QString kCheckFailedMessage;
     static const QString kDoneMessage;
+    static const QString kEndedEarlyMessage;
     static const QString kDashLine;
 
 private:
@@ -72,6 +108,11 @@ private:
     bool validate(const OrderImportParams& params);
     bool pass(bool checkOnly);
     bool readRow(int row, RowValues& v);
+    QStringList suppliersOf(const QString& alias);
+    QStringList productsOf(int row, RowValues* v);
+    // The grid rows the range fields name, clipped to the grid.
+    int firstRow() const;
+    int lastRow() const;
     bool writeCell(int row, const RowValues& v, int day, const QString& date, double qty);
     int dayBlockEnd() const;
     QString lengthChecked(int row, const QString& value, int limit, const QString& label);
@@ -90,7 +131,9 @@ private:
     int seq_ = 0;
     int imported_ = 0;
     int logged_ = 0;
-    bool endedEarly_ = false;   // a cell failed; the rows after it were not processed
+    bool endedEarly_ = false;   // a cell failed or the clerk stopped; later rows were not processed
+    bool stopRequested_ = false;
+    ImportField invalidField_ = ImportField::None;
     QSet<QString> noticed_;
     int year_ = 0;    // of params_.month
     int month_ = 0;

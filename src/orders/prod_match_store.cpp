@@ -6,9 +6,11 @@
 QList<ProdMatchRow> ProdMatchStore::list(const QString& customer)
 {
     const RowSet rs = db_.select(
-        QStringLiteral("SELECT s.extpcode, s.extpname, extpnorm, extunit, s.pcode, p.name, p.norm, p.unit, s.code "
-                       "FROM prodmatch AS s, product_m AS p WHERE s.pcode = p.code AND s.ccode = '")
-        + SqlText(customer) + QStringLiteral("' ORDER BY extpname, extpnorm"));
+        QStringLiteral("SELECT s.extpcode, s.extpname, extpnorm, extunit, p.code, p.name, p.norm, p.unit, s.code "
+                       "FROM prodmatch AS s LEFT JOIN product_m AS p ON s.pcode = p.code AND s.pcode <> '000000' "
+                       "WHERE s.ccode = '")
+        + SqlText(customer)
+        + QStringLiteral("' ORDER BY CASE WHEN p.code IS NULL THEN 0 ELSE 1 END, extpname, extpnorm, s.code"));
     QList<ProdMatchRow> out;
     out.reserve(rs.count());
     for (int r = 0; r < rs.count(); ++r) {
@@ -36,6 +38,21 @@ qint64 ProdMatchStore::add(const QString& customer, const QString& product, cons
                                .arg(SqlText(customer), SqlText(pcode), SqlText(extCode), SqlText(extName),
                                     SqlText(extSpec), SqlText(extUnit)));
     return n > 0 ? db_.lastIdentity() : 0;
+}
+
+int ProdMatchStore::addUnmatched(const QString& customer, const QList<ProdMatchRow>& external)
+{
+    int added = 0;
+    for (const ProdMatchRow& e : external) {
+        const int known = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM prodmatch WHERE ccode = '") + SqlText(customer)
+                                     + QStringLiteral("' AND extpname = '") + SqlText(e.extName)
+                                     + QStringLiteral("' AND extpnorm = '") + SqlText(e.extSpec)
+                                     + QStringLiteral("' AND extunit = '") + SqlText(e.extUnit) + QLatin1Char('\''))
+                              .toInt();
+        if (known > 0) continue;
+        if (add(customer, QString(), e.extCode, e.extName, e.extSpec, e.extUnit) > 0) ++added;
+    }
+    return added;
 }
 
 int ProdMatchStore::update(qint64 code, ProdMatchColumn column, const QString& value)

@@ -50,7 +50,7 @@ private Q_SLOTS:
         // (prices include tax): 6 x 6,900 = 41,400 = 37,636 + 3,764.
         QCOMPARE(sql(home, "SELECT ccode, pcode, qnt, amount, tax, total, prnbigo FROM sale WHERE code = '261202000010'"),
                  QStringLiteral("ccode\tpcode\tqnt\tamount\ttax\ttotal\tprnbigo\n"
-                                "K0001\t000041\t6\t49200\t4920\t54120\t한빛초등학교\n"));
+                                "K0001\t000041\t6\t49200\t4920\t54120\t한빛초\n"));
         QCOMPARE(sql(home, "SELECT ccode, amount, tax, total FROM buy WHERE code = '261202000010'"),
                  QStringLiteral("ccode\tamount\ttax\ttotal\nS0004\t37636\t3764\t41400\n"));
         // Row 1, 양파, tax free: 3 kg on the 1st at 1,800.
@@ -97,6 +97,42 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("자료검사중...\n"));
         QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n0\n"));
+    }
+
+    // Three suppliers renamed and five mappings gone: one run lists all of
+    // them, each once with its rows, writes nothing and fails.
+    void checkAllListsEveryProblemAtOnce()
+    {
+        const QString home = freshHome("check-all");
+        for (const char* s : {"S0001", "S0002", "S0006"})
+            RunCli(home, {"sql", QStringLiteral("UPDATE customer SET compalias = 'old-%1' WHERE code = '%1'").arg(s)});
+        RunCli(home, {"sql", "DELETE FROM prodmatch WHERE ccode = 'K0001' AND pcode IN "
+                             "('000003', '000021', '000024', '000029', '000059')"});
+        const CliResult check = RunCli(home, importArgs(examples + "/order_2026-12.xlsx", {"--check"}));
+        QCOMPARE(check.exitCode, 1);
+        QCOMPARE(check.out.count('\n'), 2);   // the first problem only
+
+        const CliResult r = RunCli(home, importArgs(examples + "/order_2026-12.xlsx", {"--check", "--all"}));
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral("등록되지 않은 매입처\t")).size(), 3);
+        QCOMPARE(lines.filter(QStringLiteral("등록되지 않은 상품\t")).size(), 5);
+        QVERIFY(lines.contains(QStringLiteral("등록되지 않은 상품\t감자(수미)\t1kg\tkg\tRow:3")));
+        QCOMPARE(lines.last(), QStringLiteral("매입처 3건, 상품 5건"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n0\n"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM ordbook_m"), QStringLiteral("COUNT(*)\n0\n"));
+
+        // The likeliest products for the five, best first.
+        const CliResult suggest = RunCli(home, {"match", "suggest", "--customer", "K0001", examples + "/order_2026-12.xlsx"});
+        QCOMPARE(suggest.exitCode, 0);
+        const QStringList out = suggest.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), 5 * 4 + 1);
+        const int potato = int(out.indexOf(QStringLiteral("Row:3\t감자(수미)\t1kg\tkg")));
+        QVERIFY2(potato >= 0, qPrintable(suggest.out));
+        QVERIFY2(out[potato + 1].startsWith(QStringLiteral("\t1\t000003\t감자\t")), qPrintable(out[potato + 1]));
+        QCOMPARE(out.last(), QStringLiteral("상품 5건"));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM prodmatch WHERE ccode = 'K0001' AND pcode = '000000'"),
+                 QStringLiteral("COUNT(*)\n0\n"));
     }
 
     void rowsSelectPartOfTheSheet()

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/options.h"
 #include "orders/order_import.h"
+#include "orders/prod_match_store.h"
 #include "support/test_env.h"
 #include "order_fixture.h"
 
@@ -380,6 +381,8 @@ private Q_SLOTS:
         env->prompter().queue(Answer::Yes);
         QCOMPARE(int(OrderImporter(MainDb(), grid, obs).run(params())), int(ImportOutcome::Ended));
         QCOMPARE(obs.normalized(), opening() + QStringList{"Row:1 주문전표저장중 오류발생"} + closing());
+        // The closing message tells of the early end rather than "done".
+        QCOMPARE(env->prompter().prompts().last().text, QStringLiteral("가져오기가 중간에 중단되었습니다. 로그를 확인하세요."));
         QCOMPARE(CountRows("sale"), 1);
         QCOMPARE(CountRows("buy"), 1);
         QCOMPARE(CountRows("ordbook_d"), 1);
@@ -512,6 +515,95 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         for (const Prompt& p : env->prompter().prompts())
             QVERIFY2(!p.text.contains(QStringLiteral("양파")), qPrintable(p.text));
+    }
+
+    // One run lists every problem of the sheet: three unknown suppliers and
+    // five unmatched products, each once with all its rows, in the order of
+    // their first row; matched rows and the order book stay untouched.
+    void everyUnmatchedRowAtOnce()
+    {
+        const auto days = QStringList{"1", "", "2"};
+        OrderGrid grid(OrderHeaders(3),
+                       {OrderRow("청과", "양파(국내산)", "1kg", "kg", "1800", days),      // 1 matched
+                        OrderRow("수산", "고등어", "1손", "손", "9000", days),            // 2 supplier, product
+                        OrderRow("청과", "감자", "1kg", "kg", "1500", days),              // 3 product
+                        OrderRow("수산", "고등어", "1손", "손", "9000", days),            // 4 the same twice
+                        OrderRow("청과", "양파(국내산)", "1kg ", "kg", "1800", days),     // 5 spec with a space
+                        OrderRow(" 건어물 ", "멸치", "", "", "", days),                    // 6 supplier, product
+                        OrderRow("정육", "돈육", "1kg", "kg", "12000", days),             // 7 matched
+                        OrderRow("양곡", "찹쌀", "4kg", "포", "", days),                   // 8 supplier, product
+                        OrderRow("건어물", "돈육", "1kg", "kg", "", days)});               // 9 supplier only
+        RecordingObserver obs;
+        OrderImporter importer(MainDb(), grid, obs);
+        const std::optional<UnmatchedReport> report = importer.findUnmatched(params());
+        QVERIFY(report);
+        QStringList suppliers;
+        for (const UnmatchedSupplier& s : report->suppliers) {
+            QStringList rows;
+            for (int r : s.rows) rows << QString::number(r);
+            suppliers << s.alias + ":" + rows.join(',');
+        }
+        QCOMPARE(suppliers, (QStringList{"수산:2,4", "건어물:6,9", "양곡:8"}));
+        QStringList products;
+        for (const UnmatchedProduct& p : report->products) {
+            QStringList rows;
+            for (int r : p.rows) rows << QString::number(r);
+            products << p.name + "|" + p.spec + "|" + p.unit + ":" + rows.join(',');
+        }
+        QCOMPARE(products, (QStringList{"고등어|1손|손:2,4", "감자|1kg|kg:3", "양파(국내산)|1kg |kg:5", "멸치||:6",
+                                        "찹쌀|4kg|포:8"}));
+        QCOMPARE(CountRows("sale"), 0);
+        QCOMPARE(CountRows("ordbook_m"), 0);
+        QCOMPARE(env->prompter().prompts().size(), 0);
+
+        // Sent to the matching: five mappings without a product, listed
+        // first with empty product columns; sending again adds none.
+        ProdMatchStore store(MainDb());
+        QList<ProdMatchRow> external;
+        for (const UnmatchedProduct& p : report->products) {
+            ProdMatchRow r;
+            r.extName = p.name;
+            r.extSpec = p.spec;
+            r.extUnit = p.unit;
+            external << r;
+        }
+        QCOMPARE(store.addUnmatched("K1", external), 5);
+        QCOMPARE(store.addUnmatched("K1", external), 0);
+        const QList<ProdMatchRow> listed = store.list("K1");
+        QCOMPARE(listed.size(), 8);
+        QStringList order;
+        for (const ProdMatchRow& r : listed) order << r.extName + "=" + r.product + "/" + r.productName;
+        QCOMPARE(order, (QStringList{"감자=/", "고등어=/", "멸치=/", "양파(국내산)=/", "찹쌀=/", "돈육=P2/돼지고기",
+                                     "두부=P3/두부", "양파(국내산)=P1/양파"}));
+        QCOMPARE(CountRows("prodmatch", "pcode = '000000'"), 5);
+    }
+
+    void badRangeIsRefusedBeforeAnything_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("field");
+        QTest::addRow("start 0") << "0" << "" << int(ImportField::StartRow);
+        QTest::addRow("start 2.5") << "2.5" << "" << int(ImportField::StartRow);
+        QTest::addRow("end -1") << "1" << "-1" << int(ImportField::EndRow);
+        QTest::addRow("end x") << "1" << "x" << int(ImportField::EndRow);
+    }
+    void badRangeIsRefusedBeforeAnything()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, field);
+        OrderGrid grid(OrderHeaders(3), {OrderRow("청과", "양파(국내산)", "1kg", "kg", "1800", {"1", "", ""})});
+        RecordingObserver obs;
+        OrderImporter importer(MainDb(), grid, obs);
+        OrderImportParams p = params();
+        p.startRow = start;
+        p.endRow = end;
+        QCOMPARE(int(importer.run(p)), int(ImportOutcome::Invalid));
+        QCOMPARE(int(importer.invalidField()), field);
+        QVERIFY(obs.lines.isEmpty());
+        QCOMPARE(env->prompter().prompts().size(), 1);
+        QCOMPARE(CountRows("sale"), 0);
     }
 };
 

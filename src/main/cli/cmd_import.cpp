@@ -31,16 +31,29 @@ private:
     bool tty_ = isatty(STDERR_FILENO);
 };
 
+// One line per problem, tab-separated so that it pastes into a sheet.
+void PrintUnmatchedReport(const UnmatchedReport& report)
+{
+    for (const UnmatchedSupplier& s : report.suppliers)
+        Out() << "등록되지 않은 매입처\t" << s.alias << "\t\t\tRow:" << RowListText(s.rows) << "\n";
+    for (const UnmatchedProduct& p : report.products)
+        Out() << "등록되지 않은 상품\t" << p.name << '\t' << p.spec << '\t' << p.unit << "\tRow:" << RowListText(p.rows) << "\n";
+    Out() << "매입처 " << report.suppliers.size() << "건, 상품 " << report.products.size() << "건\n";
+    Out().flush();
+}
+
 int importUsage(const QString& message)
 {
     Err() << "tamarack-cli import: " << message << "\n"
           << "usage: tamarack-cli import --user LOGINID --customer CODE --warehouse CODE --month YYYY-MM\n"
              "         [--db LOCATION] [--sheet NAME] [--rows START:END] [--grade|--no-grade]\n"
-             "         [--check] [--yes] FILE\n"
+             "         [--check [--all]] [--yes] FILE\n"
              "  Prints the import log on stdout; questions and messages go to stderr.\n"
              "  Without --yes the questions take their default answer when no terminal is\n"
              "  attached: the start question's default is No, so nothing is imported.\n"
              "  --rows counts product rows from 1, the first row below the header row.\n"
+             "  --check --all lists every unknown supplier and every unmatched product of\n"
+             "  the range at once, each with its rows, and writes nothing.\n"
              "  The password is taken from the environment variable TAMARACK_PASSWORD.\n";
     Err().flush();
     return Exit::Usage;
@@ -51,13 +64,14 @@ int importUsage(const QString& message)
 int CmdImport(const CliArgs& args)
 {
     const QStringList known = {"user", "customer", "warehouse", "month", "db", "sheet", "rows",
-                               "grade", "no-grade", "check", "yes"};
+                               "grade", "no-grade", "check", "all", "yes"};
     const QStringList bad = args.unknown(known);
     if (!bad.isEmpty()) return importUsage(QStringLiteral("unknown option --") + bad.first());
     if (args.positional().size() != 1) return importUsage(QStringLiteral("one FILE expected"));
     for (const char* required : {"user", "customer", "warehouse", "month"})
         if (args.value(QLatin1String(required)).isEmpty())
             return importUsage(QStringLiteral("--%1 is required").arg(QLatin1String(required)));
+    if (args.has("all") && !args.has("check")) return importUsage(QStringLiteral("--all goes with --check"));
     if (args.has("grade") && args.has("no-grade")) return importUsage(QStringLiteral("--grade or --no-grade, not both"));
 
     bool okWarehouse = false;
@@ -108,7 +122,9 @@ int CmdImport(const CliArgs& args)
     }
     params.goodGrade = args.has("grade") ? true : args.has("no-grade") ? false : OrderSheetFile::isGoodGradeSheet(sheetName);
     try {
-        params.customerDisplay = NullToEmpty(MainDb().scalar(QStringLiteral("SELECT compname FROM customer WHERE code = '")
+        // What the import window's customer box shows once the customer is
+        // found: the alias, as the customer list returns it by default.
+        params.customerDisplay = NullToEmpty(MainDb().scalar(QStringLiteral("SELECT compalias FROM customer WHERE code = '")
                                                              + SqlText(params.customer) + QLatin1Char('\'')));
     } catch (const DbError& e) {
         return ReportDbError(e);
@@ -116,6 +132,12 @@ int CmdImport(const CliArgs& args)
 
     CliImportObserver observer;
     OrderImporter importer(MainDb(), grid, observer);
+    if (args.has("all")) {
+        const std::optional<UnmatchedReport> report = importer.findUnmatched(params);
+        if (!report) return Exit::Failed;
+        PrintUnmatchedReport(*report);
+        return report->isEmpty() ? Exit::Ok : Exit::Failed;
+    }
     const ImportOutcome outcome = args.has("check") ? importer.check(params) : importer.run(params);
     return (outcome == ImportOutcome::Completed || outcome == ImportOutcome::Checked) ? Exit::Ok : Exit::Failed;
 }

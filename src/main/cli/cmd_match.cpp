@@ -1,12 +1,66 @@
 #include "main/cli/commands.h"
 
 #include "db/database.h"
+#include "orders/name_similarity.h"
+#include "orders/order_import.h"
+#include "orders/order_sheet_file.h"
 #include "orders/prod_match_store.h"
+
+#include <QDate>
+#include <QFileInfo>
 
 namespace {
 QString field(QString s)
 {
     return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+// Every unmatched (name, spec, unit) of the sheet with the three likeliest
+// products; nothing is matched, the clerk decides.
+int suggest(const CliArgs& args, const QString& customer)
+{
+    if (!args.unknown({"customer", "db", "sheet"}).isEmpty() || args.positional().size() != 2)
+        return Usage(QStringLiteral("match suggest --customer CODE [--sheet NAME] FILE"));
+    const QString file = args.positional().at(1);
+    if (!QFileInfo(file).isFile()) {
+        Err() << "tamarack-cli: 파일이 없습니다: " << file << "\n";
+        return Exit::Failed;
+    }
+    if (!OpenDbForCommand(args)) return Exit::Failed;
+    OrderSheetFile sheetFile;
+    if (!sheetFile.open(file)) return Exit::Failed;
+    const int index = args.has("sheet") ? sheetFile.sheetIndex(args.value("sheet")) : 0;
+    if (index < 0) {
+        Err() << "tamarack-cli: 시트가 없습니다: " << args.value("sheet") << "\n";
+        return Exit::Failed;
+    }
+    OrderGrid grid;
+    if (!sheetFile.loadSheet(index, &grid)) return Exit::Failed;
+    try {
+        // Only the products are asked about: the month and warehouse of a
+        // real import do not matter here.
+        OrderImportParams params;
+        params.customer = customer;
+        params.month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+        params.warehouse = MainDb().scalar(QStringLiteral("SELECT MIN(code) FROM storehouse")).toInt();
+        struct Quiet : OrderImportObserver {
+            void log(const QString&) override {}
+        } quiet;
+        OrderImporter importer(MainDb(), grid, quiet);
+        const std::optional<UnmatchedReport> report = importer.findUnmatched(params);
+        if (!report) return Exit::Failed;
+        const ProductSuggester suggester(MainDb());
+        for (const UnmatchedProduct& p : report->products) {
+            Out() << "Row:" << RowListText(p.rows) << '\t' << field(p.name) << '\t' << field(p.spec) << '\t' << field(p.unit) << '\n';
+            int rank = 0;
+            for (const ProductCandidate& c : suggester.best(p.name, p.spec, p.unit))
+                Out() << '\t' << ++rank << '\t' << c.code << '\t' << field(c.name) << '\t' << field(c.spec) << '\t'
+                      << field(c.unit) << '\t' << QString::number(c.score, 'f', 1) << '\n';
+        }
+        Out() << "상품 " << report->products.size() << "건\n";
+    } catch (const DbError& e) {
+        return ReportDbError(e);
+    }
+    return Exit::Ok;
 }
 } // namespace
 
@@ -60,5 +114,6 @@ int CmdMatch(const CliArgs& args)
         }
         return Exit::Ok;
     }
-    return Usage(QStringLiteral("match: list or add"));
+    if (sub == QLatin1String("suggest")) return suggest(args, customer);
+    return Usage(QStringLiteral("match: list, add or suggest"));
 }
