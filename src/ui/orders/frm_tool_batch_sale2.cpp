@@ -18,6 +18,7 @@
 #include "ui/orders/pass_input_gate.h"
 
 #include <QApplication>
+#include <new>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -213,7 +214,18 @@ void FrmTool_BatchSale2::loadSheet(int index)
     showGrid();
     if (!file_.isOpen() || index < 0) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = file_.loadSheet(index, &grid_);
+    bool loaded = false;
+    try {
+        loaded = file_.loadSheet(index, &grid_);
+    } catch (const std::exception& e) {
+        // What the reader did not expect (memory above all) is told in the
+        // window's own words; the reader's known failures have their message.
+        grid_ = OrderGrid();
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        InfoMsg(QStringLiteral("Error ") + QString::number(memory ? 7 : 5) + QStringLiteral(" (")
+                + (memory ? QStringLiteral("메모리가 부족합니다.") : QString::fromLocal8Bit(e.what()))
+                + QStringLiteral(") , 엑셀파일내 빈 Sheet가 있을 경우 삭제해 주세요."));
+    }
     QApplication::restoreOverrideCursor();
     if (!loaded) return;
     showGrid();
