@@ -165,6 +165,8 @@ bool OrderImporter::validate(const OrderImportParams& params)
     orderNo_ = 0;
     seq_ = 0;
     imported_ = 0;
+    checkedRows_ = 0;
+    checkedCells_ = 0;
     endedEarly_ = false;
     stopRequested_ = false;
     invalidField_ = ImportField::None;
@@ -326,7 +328,10 @@ bool OrderImporter::pass(bool checkOnly)
                     + date + QLatin1Char(')'));
                 return false;
             }
-            if (checkOnly) continue;
+            if (checkOnly) {
+                ++checkedCells_;
+                continue;
+            }
             if (!writeCell(row, v, dayOfMonth, date, qty)) {
                 endedEarly_ = true;
                 return true;
@@ -340,6 +345,7 @@ bool OrderImporter::pass(bool checkOnly)
                 return true;
             }
         }
+        if (checkOnly) ++checkedRows_;
         observer_.progress(++done, rows);
     }
     if (!checkOnly) log(QString::number(imported_) + QStringLiteral("건의 자료를 가져오기 하였습니다."));

@@ -93,6 +93,9 @@ public:
     ImportField invalidField() const { return invalidField_; }
 
     int importedCells() const { return imported_; }
+    // What the last check pass went through: product rows and non-zero day cells.
+    int checkedRows() const { return checkedRows_; }
+    int checkedCells() const { return checkedCells_; }
     int lastOrderNumber() const { return orderNo_; }
 
     // The texts of the window, for drivers and tests.
@@ -130,6 +133,8 @@ private:
     int orderNo_ = 0;
     int seq_ = 0;
     int imported_ = 0;
+    int checkedRows_ = 0;
+    int checkedCells_ = 0;
     int logged_ = 0;
     bool endedEarly_ = false;   // a cell failed or the clerk stopped; later rows were not processed
     bool stopRequested_ = false;

@@ -95,7 +95,7 @@ private Q_SLOTS:
         const QString home = freshHome("check");
         const CliResult r = RunCli(home, importArgs(examples + "/order_2026-12.xls", {"--check"}));
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("자료검사중...\n"));
+        QCOMPARE(r.out, QStringLiteral("자료검사중...\n자료검사 통과: 22행, 160건을 가져올 수 있습니다.\n"));
         QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n0\n"));
     }
 

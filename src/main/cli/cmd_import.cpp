@@ -139,5 +139,9 @@ int CmdImport(const CliArgs& args)
         return report->isEmpty() ? Exit::Ok : Exit::Failed;
     }
     const ImportOutcome outcome = args.has("check") ? importer.check(params) : importer.run(params);
+    // A check that finds nothing wrong says so, rather than stopping silently.
+    if (outcome == ImportOutcome::Checked)
+        Out() << "자료검사 통과: " << importer.checkedRows() << "행, " << importer.checkedCells()
+              << "건을 가져올 수 있습니다.\n";
     return (outcome == ImportOutcome::Completed || outcome == ImportOutcome::Checked) ? Exit::Ok : Exit::Failed;
 }
