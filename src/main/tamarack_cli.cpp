@@ -84,6 +84,11 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", dir);
     }
     InstallLastResortHandler();
+    // Qt's own debug and warning lines ("QPainter::begin(): Returned false")
+    // mean nothing to a clerk; every failure already has its message here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) Err() << message << "\n";
+    });
     const std::unique_ptr<QCoreApplication> app(needsGui(argc, argv) ? new QGuiApplication(argc, argv)
                                                                      : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("Tamarack"));

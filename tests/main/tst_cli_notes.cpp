@@ -63,6 +63,12 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("발행할 자료가 없습니다.")));
         QVERIFY(!QFile::exists(none));
+
+        // A PDF that cannot be written: our message, never Qt's own lines.
+        r = RunCli(home, {"notes", "print", "--user", "ADMIN", "--date", "2026-12-02", "--pdf", "/nonexistent/x.pdf"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(!r.err.contains(QStringLiteral("QPainter")), qPrintable(r.err));
+        QVERIFY2(!r.err.isEmpty(), qPrintable(r.err));
     }
 
     void rejectsBadArguments_data()
