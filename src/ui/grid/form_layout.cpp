@@ -91,7 +91,7 @@ void ChildFormPlace::open(QWidget* window, const QSize& frameSize)
     isOpen_ = true;
     QTimer::singleShot(0, window, [this, window, frameSize] {
         QWidget* frame = frameOf(window);
-        frame->resize(frameSize.expandedTo(frame->minimumSizeHint()));
+        if (frameSize.isValid()) frame->resize(frameSize.expandedTo(frame->minimumSizeHint()));
         // Centred across the client area itself: a scroll bar that the frame's
         // earlier size brought up is gone once the frame has its own size.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {

@@ -31,7 +31,8 @@ public:
     // Call when the window is shown (inside its subwindow by then); the
     // place is taken once the showing is over, so that whoever showed it
     // has sized its frame already. `frameSize` is the window's size with its
-    // frame unless one was saved.
+    // frame unless one was saved; an invalid size keeps the size the frame
+    // was given.
     void open(QWidget* window, const QSize& frameSize);
     void close(QWidget* window);
 private:

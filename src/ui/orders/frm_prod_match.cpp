@@ -14,15 +14,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,21 +84,6 @@ FrmProd_match::FrmProd_match(QWidget* parent)
     fbCust_->setText(QString());
     fbCust_->setFindType(ucFindBox::Customer);
     fbCust_->setFilterVal(QStringLiteral("1"));
-    // Inside the main window the window's frame exists only once it is
-    // shown: then it goes to the top of the area, centred, and the saved
-    // place, size and column widths are put back over that.
-    // The main window sizes the frame just after showing it, hence the
-    // turn of the event loop.
-    PlaceWhenShown(this, [this] { QTimer::singleShot(0, this, [this] {
-        QWidget* frame = this;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame = sub;
-            if (QMdiArea* area = sub->mdiArea()) sub->move(std::max(0, (area->viewport()->width() - sub->width()) / 2), 0);
-        }
-        ReadFormIni(this);
-        openedGeometry_ = frame->geometry();
-    }); });
-
     lstSuggest_->setObjectName(QStringLiteral("lstSuggest"));
     lstSuggest_->setFocusPolicy(Qt::NoFocus);
     lstSuggest_->hide();
@@ -415,9 +397,16 @@ bool FrmProd_match::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void FrmProd_match::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // At the top of the main window's area, centred, at the size the main
+    // window gave it; the saved place, size and column widths over that.
+    place_.open(this, QSize());
+}
+
 void FrmProd_match::closeEvent(QCloseEvent* event)
 {
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    if (frame->geometry() != openedGeometry_) SaveFormIni(this);
+    place_.close(this);
     QWidget::closeEvent(event);
 }

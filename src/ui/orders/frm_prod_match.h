@@ -1,5 +1,6 @@
 #pragma once
 #include "orders/name_similarity.h"
+#include "ui/grid/form_layout.h"
 
 #include <QRect>
 #include <QWidget>
@@ -40,6 +41,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -65,5 +67,5 @@ private:
     QListWidget* lstSuggest_;
     int suggestRow_ = 0;
     std::optional<ProductSuggester> suggester_;
-    QRect openedGeometry_;   // where the window was once opened and restored
+    ChildFormPlace place_;
 };
