@@ -107,7 +107,8 @@ QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QStri
     // engines: a LIKE pattern is no range on PostgreSQL's case-blind text
     // (it scans), and it would take a "%" or "_" in the prefix as a wildcard.
     // U+FFFF sorts after every character a code holds.
-    const QString exact = BoundText(prefix);
+    // An empty prefix is bound as '', not as NULL, which would match nothing.
+    const QString exact = prefix.isEmpty() ? QStringLiteral("") : BoundText(prefix);
     const QString upper = exact + QChar(0xFFFF);
     QString sql = QStringLiteral("SELECT ");
     QVariantList bounds;
