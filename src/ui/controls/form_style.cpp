@@ -52,6 +52,20 @@ void DecorateForm(QWidget* window, bool setIcon)
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) button->setCursor(Qt::ArrowCursor);
 }
 
+QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Raised);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(label->backgroundRole(), QColor(0, 128, 128));
+    label->setPalette(pal);
+    label->setFixedWidth(width);
+    label->setMinimumHeight(24);
+    return label;
+}
+
 void SetPanelColor(QWidget* window, const QColor& color)
 {
     if (!window) return;

@@ -15,6 +15,11 @@ void DecorateForm(QWidget* window, bool setIcon);
 // Every raised panel of the window and the header shading of its grids
 // take the colour.
 void SetPanelColor(QWidget* window, const QColor& color);
+// The raised label panel an editor puts before each field; DecorateForm
+// gives it the label colours (a caption beginning with "*" marks a required
+// field).
+class QLabel;
+QLabel* FieldLabel(const QString& caption, QWidget* parent, int width = 96);
 // The program's icon, drawn once.
 QIcon ProgramIcon();
 

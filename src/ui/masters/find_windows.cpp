@@ -1,8 +1,11 @@
 #include "ui/masters/find_windows.h"
 
 #include "rules/find_register.h"
+#include "rules/login_user.h"
 #include "ui/masters/frm_cust_sel.h"
 #include "ui/masters/frm_luser_sel.h"
+#include "ui/masters/frm_office.h"
+#include "ui/masters/frm_prod_class.h"
 #include "ui/masters/frm_prod_sel.h"
 #include "ui/masters/frm_zipcode.h"
 
@@ -34,6 +37,13 @@ const std::map<QString, std::function<QWidget*()>>& factories()
         {QStringLiteral("FrmCust_sel"), [] { return managedList<FrmCust_sel>(QStringLiteral("2")); }},
         {QStringLiteral("FrmProd_sel"), [] { return managedList<FrmProd_sel>(); }},
         {QStringLiteral("FrmLUser_sel"), [] { return managedList<FrmLUser_sel>(); }},
+        {QStringLiteral("FrmProdClass"), []() -> QWidget* { return new FrmProdClass; }},
+        {QStringLiteral("FrmOffice"), []() -> QWidget* {
+             auto* office = new FrmOffice;
+             office->load(LoginUser().officeCode);
+             office->adjustSize();
+             return office;
+         }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
              auto* zip = new frmZipcode;
