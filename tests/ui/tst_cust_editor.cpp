@@ -1,0 +1,262 @@
+// The customer editor driven by keys on a real database: through the list's
+// add and edit buttons, and its refusals that keep the clerk's typing.
+#include "core/text.h"
+#include "grid/sheet.h"
+#include "rules/find_register.h"
+#include "rules/login_user.h"
+#include "support/test_env.h"
+#include "support/ui_driver.h"
+#include "ui/controls/hc_combo.h"
+#include "ui/controls/hc_text.h"
+#include "ui/controls/uc_find_box.h"
+#include "ui/grid/sheet_view.h"
+#include "ui/masters/find_windows.h"
+#include "ui/masters/frm_cust_save.h"
+#include "ui/masters/frm_cust_sel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+void exec(const QString& sql)
+{
+    MainDb().exec(sql);
+}
+
+QString cell(const QString& sql)
+{
+    return NullToEmpty(MainDb().scalar(sql));
+}
+
+int customers()
+{
+    return MainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM customer")).toInt();
+}
+
+// Focuses a text field and commits the text into it, as the Hangul input
+// method does.
+void typeInto(HCText* field, const QString& text)
+{
+    field->hWnd()->setFocus(Qt::TabFocusReason);
+    field->hWnd()->selectAll();
+    CommitText(text);
+}
+} // namespace
+
+class TestCustEditor : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+    QStringList messages()
+    {
+        QStringList out;
+        // The first use of a guarded function registers it and says so; it
+        // is not the editor's business.
+        for (const QString& t : env->prompter().texts())
+            if (!t.contains(QStringLiteral("권한"))) out << t;
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        QVERIFY_DB({
+            exec("INSERT INTO customer (code, ocode, part, compname, compalias, gcode) VALUES ('ABC123', 1, 1, '한빛초등학교', '한빛초', 1)");
+            exec("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('000000', 'ABC123', 0, 0)");
+            exec("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('202603', 'ABC123', 0, 0)");
+            exec("INSERT INTO local_user (code, loginid, name, ocode) VALUES ('01', 'KIM', '김담당', 1)");
+        });
+        LoginUserInfo user;
+        user.userCode = QStringLiteral("00");
+        user.officeCode = 1;
+        SetLoginUser(user);
+        RegisterFindWindows();
+    }
+    void cleanup()
+    {
+        FindWindows().clear();
+        env.reset();
+    }
+
+    // F2 in the list with "계속 등록하기" ticked adds two customers in one
+    // opening of the editor; the edit button then changes one, and its
+    // opening balance moves the monthly rows.
+    void addTwiceThenEditThroughTheList()
+    {
+        FrmCust_sel list;
+        list.FindRecords(QString(), QStringLiteral("1"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        const int rowsBefore = list.grid()->sheet()->maxRows();
+
+        QString addedAfterFirst;
+        {
+            DialogScript script;
+            script.expect<FrmCust_save>(QStringLiteral("FrmCust_save"), [&](FrmCust_save& e) {
+                QVERIFY(QTest::qWaitForWindowActive(&e));
+                QCOMPARE(e.windowTitle(), QStringLiteral("거래처 - 『신규입력』"));
+                QVERIFY(e.continueAddBox()->isVisible());
+                QCOMPARE(e.tradeKindBox()->ListIndex(), 1);
+                QVERIFY(!e.htField(15)->isEnabled());   // a sales customer owes nothing opening
+                e.continueAddBox()->setChecked(true);
+
+                typeInto(e.htField(1), QStringLiteral("(주)한빛식품"));
+                PressKey(Qt::Key_Return);
+                QCOMPARE(e.htField(16)->Text(), QStringLiteral("한빛식품"));
+                PressKey(Qt::Key_F2);
+                QVERIFY(e.isVisible());
+                QCOMPARE(e.htField(1)->Text(), QString());
+                addedAfterFirst = e.AddedRec();
+
+                // An alias typed first is the clerk's: the name does not overwrite it.
+                typeInto(e.htField(16), QStringLiteral("우리새솔"));
+                typeInto(e.htField(1), QStringLiteral("새솔유치원"));
+                PressKey(Qt::Key_Return);
+                QCOMPARE(e.htField(16)->Text(), QStringLiteral("우리새솔"));
+                PressKey(Qt::Key_F2);
+                e.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+            });
+            list.addRecord();
+            QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join(',')));
+            QVERIFY(script.missing().isEmpty());
+        }
+        QCOMPARE(addedAfterFirst, QStringLiteral("000001") + QChar(0) + QStringLiteral("(주)한빛식품"));
+        QCOMPARE(messages(), (QStringList{"자료가 저장되었습니다.", "자료가 저장되었습니다."}));
+        QCOMPARE(cell("SELECT compalias FROM customer WHERE code = '000002'"), QStringLiteral("우리새솔"));
+        // Each new customer got its opening row and one per month already kept.
+        QCOMPARE(cell("SELECT COUNT(*) FROM cust_base WHERE ccode = '000002'"), QStringLiteral("2"));
+        Sheet* s = list.grid()->sheet();
+        QCOMPARE(s->maxRows(), rowsBefore + 2);
+        QCOMPARE(s->text(3, rowsBefore + 1), QStringLiteral("000001"));
+        QCOMPARE(s->text(3, rowsBefore + 2), QStringLiteral("000002"));
+
+        env->prompter().clear();
+        list.grid()->setActiveCell(3, rowsBefore + 1);
+        {
+            DialogScript script;
+            script.expect<FrmCust_save>(QStringLiteral("FrmCust_save"), [&](FrmCust_save& e) {
+                QVERIFY(QTest::qWaitForWindowActive(&e));
+                QCOMPARE(e.windowTitle(), QStringLiteral("거래처 - 『수정』"));
+                QVERIFY(e.htField(0)->Locked());
+                QVERIFY(!e.autoCodeBox()->isEnabled());
+                QCOMPARE(e.htField(1)->Text(), QStringLiteral("(주)한빛식품"));
+                typeInto(e.htField(18), QStringLiteral("1500"));
+                typeInto(e.htField(16), QStringLiteral("한빛"));
+                PressKey(Qt::Key_F2);
+                QVERIFY(!e.isVisible());
+            });
+            list.editActiveRecord();
+            QVERIFY(script.missing().isEmpty());
+        }
+        QCOMPARE(messages(), QStringList{"자료가 저장되었습니다."});
+        QCOMPARE(cell("SELECT curn_baln_sale FROM customer WHERE code = '000001'").toDouble(), 1500.0);
+        QCOMPARE(cell("SELECT SUM(baln_sale) FROM cust_base WHERE ccode = '000001'").toDouble(), 3000.0);
+        QCOMPARE(s->maxRows(), rowsBefore + 2);   // rewritten in place
+        QCOMPARE(s->text(5, rowsBefore + 1), QStringLiteral("한빛"));
+    }
+
+    // Each refusal names what is wrong, writes nothing and keeps what the
+    // clerk typed for another try.
+    void refusalsKeepTheFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");      // typed with automatic codes off
+        QTest::addColumn<QString>("charge");    // typed into the charge box, no Enter
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        QTest::addRow("company name missing") << "" << "" << "" << "[상호명]은(는) 필수 입력 사항입니다." << "htField1";
+        QTest::addRow("charge typed without Enter")
+            << "새솔중학교" << "" << "김담"
+            << "담당자 입력후 엔터를 치지 않아 코드를 알수 없습니다.\n담당자에서 엔터를 치세요." << "fbUser";
+        QTest::addRow("code taken") << "새솔중학교" << "ABC123" << "" << "『ABC123』는 이미 존재하는 코드입니다." << "";
+    }
+    void refusalsKeepTheFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QFETCH(QString, charge);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        FrmCust_save e;
+        e.SetFormMode(RecordEditor::Add, QStringLiteral("1"), QString());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        if (!name.isEmpty()) typeInto(e.htField(1), name);
+        if (!code.isEmpty()) {
+            // Typed last: leaving a taken code would keep the focus in it.
+            if (e.autoCodeBox()->isChecked()) e.autoCodeBox()->click();
+            typeInto(e.htField(0), code);
+        }
+        if (!charge.isEmpty()) {
+            e.chargeBox()->nameBox()->setFocus();
+            CommitText(charge);
+        }
+        env->prompter().clear();
+        const int before = customers();
+        PressKey(Qt::Key_F2);
+        QCOMPARE(messages(), QStringList{message});
+        QVERIFY(e.isVisible());
+        QCOMPARE(customers(), before);
+        QCOMPARE(e.htField(1)->Text(), name);
+        if (!code.isEmpty()) QCOMPARE(e.htField(0)->Text(), code);
+        if (!focused.isEmpty()) QVERIFY(Focused() && (Focused()->objectName() == focused || Focused()->parentWidget()->objectName() == focused));
+
+        if (!charge.isEmpty()) {
+            // Enter confirms the user; the save then goes through with it.
+            PressKey(Qt::Key_Return);
+            QCOMPARE(e.chargeBox()->code(), QStringLiteral("01"));
+            PressKey(Qt::Key_F2);
+            QCOMPARE(cell("SELECT charge FROM customer WHERE compname = '새솔중학교'"), QStringLiteral("01"));
+        }
+    }
+
+    // A short code typed with automatic codes off is completed when left.
+    void shortCodeIsCompleted()
+    {
+        FrmCust_save e;
+        e.SetFormMode(RecordEditor::Add, QStringLiteral("0"), QString());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        if (e.autoCodeBox()->isChecked()) e.autoCodeBox()->click();
+        QVERIFY(!e.htField(0)->Locked());
+        typeInto(e.htField(0), QStringLiteral("12"));
+        PressKey(Qt::Key_Return);
+        QCOMPARE(e.htField(0)->Text(), QStringLiteral("120001"));
+        // A supplier: the opening payable is open, the receivable not.
+        QVERIFY(e.htField(15)->isEnabled());
+        QVERIFY(!e.htField(18)->isEnabled());
+    }
+
+    void saleStopAndFreeLimitExcludeEachOther()
+    {
+        FrmCust_save e;
+        e.SetFormMode(RecordEditor::Add, QStringLiteral("1"), QString());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.freeLimitBox()->click();
+        e.saleStopBox()->click();
+        QVERIFY(!e.freeLimitBox()->isChecked());
+        QVERIFY(!e.htField(14)->isEnabled());
+        e.freeLimitBox()->click();
+        QVERIFY(!e.saleStopBox()->isChecked());
+        QVERIFY(e.htField(14)->isEnabled());
+    }
+
+    // A price level beyond those that exist is shown as the standard price.
+    void unknownPriceLevel()
+    {
+        QVERIFY_DB(exec("UPDATE customer SET multypriceno = 9 WHERE code = 'ABC123'"));
+        FrmCust_save e;
+        e.SetFormMode(RecordEditor::Edit, QStringLiteral("1"), QStringLiteral("ABC123"));
+        QCOMPARE(messages(), QStringList{"존재하지 않는 다중단가가 설정되어 있습니다.\n\n기본단가로 표시하겠습니다. "
+                                         "확인후 수정하세요.\n\n현재 설정값: 9"});
+        QCOMPARE(e.priceLevelBox()->ListIndex(), 0);
+        QCOMPARE(e.priceLevelBox()->count(), 6);
+    }
+};
+
+QTEST_MAIN(TestCustEditor)
+#include "tst_cust_editor.moc"
