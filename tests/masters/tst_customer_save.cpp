@@ -5,6 +5,7 @@
 #include "support/test_env.h"
 
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 using namespace customer_store;
@@ -209,6 +210,50 @@ private Q_SLOTS:
         QCOMPARE(got, outcome);
         QCOMPARE(MainDb().transactionDepth(), 0);
         QVERIFY_DB(QCOMPARE(snapshot(), before));
+    }
+
+    // Two connections adding customers at the same moment never compute one
+    // code twice: every save succeeds, every code is new.
+    void concurrentSavesTakeDistinctCodes()
+    {
+        constexpr int perConnection = 15;
+        const DbLocation location = env->location();
+        QStringList errors[2];
+        QStringList codes[2];
+        auto adder = [&](int n) {
+            return QThread::create([&, n] {
+                Database db(QStringLiteral("adder%1").arg(n));
+                DbError error;
+                if (!db.open(location, &error)) {
+                    errors[n] << error.description;
+                    return;
+                }
+                for (int i = 0; i < perConnection; ++i) {
+                    CustomerRecord r = newRecord(QStringLiteral("동시%1-%2").arg(n).arg(i));
+                    CustomerSave how;
+                    how.autoCode = true;
+                    try {
+                        if (SaveCustomer(db, r, how) == SaveOutcome::Saved) codes[n] << r.code;
+                        else errors[n] << QStringLiteral("not saved");
+                    } catch (const DbError& e) {
+                        errors[n] << e.description;
+                    }
+                }
+                db.close();
+            });
+        };
+        std::unique_ptr<QThread> first(adder(0));
+        std::unique_ptr<QThread> second(adder(1));
+        first->start();
+        second->start();
+        QVERIFY(first->wait(120000));
+        QVERIFY(second->wait(120000));
+        QCOMPARE(errors[0] + errors[1], QStringList());
+        QStringList all = codes[0] + codes[1];
+        all.removeDuplicates();
+        QCOMPARE(all.size(), 2 * perConnection);
+        QVERIFY_DB(QCOMPARE(MainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE compname LIKE '동시%'")).toInt(),
+                            2 * perConnection));
     }
 
     void aliases_data()

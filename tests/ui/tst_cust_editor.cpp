@@ -2,6 +2,7 @@
 // add and edit buttons, and its refusals that keep the clerk's typing.
 #include "core/text.h"
 #include "grid/sheet.h"
+#include "masters/code_table_store.h"
 #include "rules/find_register.h"
 #include "rules/login_user.h"
 #include "support/test_env.h"
@@ -243,6 +244,54 @@ private Q_SLOTS:
         e.freeLimitBox()->click();
         QVERIFY(!e.saleStopBox()->isChecked());
         QVERIFY(e.htField(14)->isEnabled());
+    }
+
+    // A lookup box that may register opens this editor on the typed word
+    // and takes the new customer back.
+    void registerFromALookupBox()
+    {
+        QWidget form;
+        auto* box = new ucFindBox(&form);
+        box->setFilterVal(QStringLiteral("0"));
+        box->setAddNew(true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        box->nameBox()->setFocus();
+        CommitText(QStringLiteral("(유)푸른들농산"));
+        env->prompter().queue(Answer::Yes);
+        DialogScript script;
+        script.expect<FrmCust_save>(QStringLiteral("FrmCust_save"), [&](FrmCust_save& e) {
+            QVERIFY(QTest::qWaitForWindowActive(&e));
+            QVERIFY(!e.continueAddBox()->isVisible());
+            QCOMPARE(e.tradeKindBox()->ListIndex(), 0);
+            QCOMPARE(e.htField(1)->Text(), QStringLiteral("(유)푸른들농산"));
+            QCOMPARE(e.htField(16)->Text(), QStringLiteral("푸른들농산"));
+            PressKey(Qt::Key_F2);
+        });
+        PressKey(Qt::Key_Return);
+        QVERIFY(script.missing().isEmpty());
+        QCOMPARE(box->code(), QStringLiteral("000001"));
+        QCOMPARE(cell("SELECT part FROM customer WHERE code = '000001'"), QStringLiteral("0"));
+    }
+
+    // The groups edited through "..." are listed again, the chosen one kept.
+    void groupsEditedInPlace()
+    {
+        QVERIFY_DB(exec("INSERT INTO custgroup (code, name) VALUES (2, '학교')"));
+        FrmCust_save e;
+        e.SetFormMode(RecordEditor::Add, QStringLiteral("1"), QString());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.groupBox()->FindCODE(QStringLiteral("2"), true);
+        DialogScript script;
+        script.expect<QDialog>(QStringLiteral("frmCommSprEdit"), [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("거래처 그룹/지역 관리"));
+            QVERIFY_DB(InsertCode(MainDb(), CustomerGroupTable(), QStringLiteral("가나유치원")));
+        });
+        e.groupButton()->click();
+        QVERIFY(script.missing().isEmpty());
+        QCOMPARE(e.groupBox()->count(), 3);
+        QCOMPARE(e.groupBox()->Text(), QStringLiteral("학교"));
     }
 
     // A price level beyond those that exist is shown as the standard price.

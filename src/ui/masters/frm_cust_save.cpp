@@ -98,6 +98,7 @@ FrmCust_save::FrmCust_save(QWidget* parent)
     showExtraMemo(LenientNumber(Settings::get(kConfig, kMemoKey, QStringLiteral("0"))) != 0, false);
     setUp();
     tradeKindChanged();
+    adjustSize();
 }
 
 FrmCust_save::~FrmCust_save() = default;
