@@ -214,6 +214,54 @@ private Q_SLOTS:
         }
     }
 
+    // A save the database refuses, or an edited customer that another
+    // computer deleted meanwhile, writes nothing and keeps the window as typed.
+    void failedSaveKeepsTheWindow_data()
+    {
+        QTest::addColumn<bool>("vanished");
+        QTest::addRow("engine refuses a monthly row") << false;
+        QTest::addRow("edited row deleted meanwhile") << true;
+    }
+    void failedSaveKeepsTheWindow()
+    {
+        QFETCH(bool, vanished);
+        if (!vanished) SQLITE_ONLY();   // the trigger below is written for SQLite
+        FrmCust_save e;
+        if (vanished) e.SetFormMode(RecordEditor::Edit, QStringLiteral("1"), QStringLiteral("ABC123"));
+        else e.SetFormMode(RecordEditor::Add, QStringLiteral("1"), QString());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        typeInto(e.htField(1), QStringLiteral("바다수산"));
+        typeInto(e.htField(18), QStringLiteral("700"));
+        QVERIFY_DB({
+            if (vanished) exec("DELETE FROM customer WHERE code = 'ABC123'");
+            else exec("CREATE TRIGGER refuse_base BEFORE INSERT ON cust_base BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        });
+        env->prompter().clear();
+        const int before = customers();
+        PressKey(Qt::Key_F2);
+        QVERIFY(e.isVisible());
+        QCOMPARE(messages().last(), QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        QCOMPARE(messages().size(), vanished ? 1 : 2);   // the engine's error box first
+        QCOMPARE(customers(), before);
+        QCOMPARE(e.htField(1)->Text(), QStringLiteral("바다수산"));
+        QCOMPARE(e.htField(18)->Text(), QStringLiteral("700"));
+        QCOMPARE(e.htField(0)->Text(), vanished ? QStringLiteral("ABC123") : QString());
+    }
+
+    // The code of a customer being edited cannot be typed over.
+    void codeIsFixedWhileEditing()
+    {
+        FrmCust_save e;
+        e.SetFormMode(RecordEditor::Edit, QStringLiteral("1"), QStringLiteral("ABC123"));
+        e.show();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        QTest::mouseClick(e.htField(0)->hWnd(), Qt::LeftButton);
+        TypeText(QStringLiteral("X"));
+        QCOMPARE(messages(), QStringList{"코드는 수정할 수 없습니다."});
+        QCOMPARE(e.htField(0)->Text(), QStringLiteral("ABC123"));
+    }
+
     // A short code typed with automatic codes off is completed when left.
     void shortCodeIsCompleted()
     {

@@ -431,7 +431,8 @@ void FrmCust_save::setCodeLocked(bool locked)
 {
     HCText* code = htField(Code);
     code->setLocked(locked);
-    code->hWnd()->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+    // Skipped by Tab, but a click still reaches it and hears why it cannot change.
+    code->hWnd()->setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 void FrmCust_save::autoCodeChanged(bool byClerk)
@@ -522,7 +523,7 @@ bool FrmCust_save::checkDuplicates(const QString& code)
 {
     bool stop = false;
     const bool ok = GuardHandler(QStringLiteral("btnSave_Click"), this, [&] {
-        QString sameOffice = QStringLiteral("ocode = ") + QString::number(LenientInt(cmbBPlace_->Text2()));
+        QString sameOffice = QStringLiteral("ocode = ") + QString::number(LoginUser().officeCode);
         if (mode() == RecordEditor::Edit) sameOffice += QStringLiteral(" AND code <> '") + SqlText(code) + QLatin1Char('\'');
         const QString name = htField(CompanyName)->Text();
         const QString alias = htField(Alias)->Text();
