@@ -1,8 +1,10 @@
 // The customer editor driven by keys on a real database: through the list's
 // add and edit buttons, and its refusals that keep the clerk's typing.
+#include "core/settings.h"
 #include "core/text.h"
 #include "grid/sheet.h"
 #include "masters/code_table_store.h"
+#include "masters/zip_store.h"
 #include "rules/find_register.h"
 #include "rules/login_user.h"
 #include "support/test_env.h"
@@ -17,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QtTest>
 
@@ -260,6 +264,52 @@ private Q_SLOTS:
         TypeText(QStringLiteral("X"));
         QCOMPARE(messages(), QStringList{"코드는 수정할 수 없습니다."});
         QCOMPARE(e.htField(0)->Text(), QStringLiteral("ABC123"));
+    }
+
+    // Enter in the zip code looks it up while the address is empty; a new
+    // zip code empties the address it no longer matches.
+    void zipCodeByEnter()
+    {
+        QString message;
+        QVERIFY2(ImportZipRows(env->location(), {{"133110", "서울특별시", "성동구", "성수동1가", "1~699"}}, &message),
+                 qPrintable(message));
+        FrmCust_save e;
+        e.SetFormMode(RecordEditor::Add, QStringLiteral("1"), QString());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        typeInto(e.htField(10), QStringLiteral("133-110"));
+        PressKey(Qt::Key_Return);
+        QCOMPARE(e.htField(10)->Text(), QStringLiteral("133-110"));
+        QCOMPARE(e.htField(11)->Text(), QStringLiteral("서울특별시 성동구 성수동1가"));
+        QCOMPARE(Focused()->parentWidget(), e.htField(12));
+        e.htField(10)->hWnd()->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Return);   // the address is there: on to the group list
+        QCOMPARE(Focused(), e.groupBox());
+        e.groupBox()->hidePopup();
+        e.htField(10)->hWnd()->setFocus(Qt::TabFocusReason);
+        TypeText(QStringLiteral("9"));
+        QCOMPARE(e.htField(11)->Text(), QString());
+    }
+
+    // The extra memo pane is shown or hidden by its button, the window
+    // growing and shrinking with it, and the choice is remembered.
+    void extraMemoPane()
+    {
+        int shortHeight = 0;
+        {
+            FrmCust_save e;
+            e.show();
+            QVERIFY(QTest::qWaitForWindowActive(&e));
+            QVERIFY(!e.extraMemo()->isVisible());
+            shortHeight = e.height();
+            e.memoButton()->click();
+            QVERIFY(e.extraMemo()->isVisible());
+            QTRY_VERIFY(e.height() > shortHeight + 60);
+        }
+        QCOMPARE(Settings::get(QStringLiteral("Config"), QStringLiteral("거래처비고보기")), QStringLiteral("1"));
+        FrmCust_save again;
+        again.show();
+        QVERIFY(again.extraMemo()->isVisible());
     }
 
     // A short code typed with automatic codes off is completed when left.
