@@ -10,6 +10,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 #include "ui/controls/hc_combo.h"
+#include "ui/controls/hc_date.h"
 #include "ui/controls/hc_text.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/sheet_view.h"
@@ -170,19 +171,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");      // typed with automatic codes off
         QTest::addColumn<QString>("charge");    // typed into the charge box, no Enter
+        QTest::addColumn<QString>("openDate");  // typed digits of the opening day
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::addRow("company name missing") << "" << "" << "" << "[상호명]은(는) 필수 입력 사항입니다." << "htField1";
+        QTest::addRow("company name missing") << "" << "" << "" << "" << "[상호명]은(는) 필수 입력 사항입니다." << "htField1";
         QTest::addRow("charge typed without Enter")
-            << "새솔중학교" << "" << "김담"
+            << "새솔중학교" << "" << "김담" << ""
             << "담당자 입력후 엔터를 치지 않아 코드를 알수 없습니다.\n담당자에서 엔터를 치세요." << "fbUser";
-        QTest::addRow("code taken") << "새솔중학교" << "ABC123" << "" << "『ABC123』는 이미 존재하는 코드입니다." << "";
+        QTest::addRow("code taken") << "새솔중학교" << "ABC123" << "" << "" << "『ABC123』는 이미 존재하는 코드입니다." << "";
+        QTest::addRow("half a date") << "새솔중학교" << "" << "" << "202603"
+                                     << "날짜의 입력형식이 잘못 되었거나,          \n존재하지 않는 날짜입니다." << "hdField0";
     }
     void refusalsKeepTheFields()
     {
         QFETCH(QString, name);
         QFETCH(QString, code);
         QFETCH(QString, charge);
+        QFETCH(QString, openDate);
         QFETCH(QString, message);
         QFETCH(QString, focused);
         FrmCust_save e;
@@ -190,6 +195,10 @@ private Q_SLOTS:
         e.show();
         QVERIFY(QTest::qWaitForWindowActive(&e));
         if (!name.isEmpty()) typeInto(e.htField(1), name);
+        if (!openDate.isEmpty()) {
+            e.hdField(0)->hWnd()->setFocus(Qt::TabFocusReason);
+            TypeText(openDate);
+        }
         if (!code.isEmpty()) {
             // Typed last: leaving a taken code would keep the focus in it.
             if (e.autoCodeBox()->isChecked()) e.autoCodeBox()->click();
@@ -207,7 +216,11 @@ private Q_SLOTS:
         QCOMPARE(customers(), before);
         QCOMPARE(e.htField(1)->Text(), name);
         if (!code.isEmpty()) QCOMPARE(e.htField(0)->Text(), code);
-        if (!focused.isEmpty()) QVERIFY(Focused() && (Focused()->objectName() == focused || Focused()->parentWidget()->objectName() == focused));
+        if (!focused.isEmpty()) {
+            QWidget* owner = Focused();
+            while (owner && owner->objectName() != focused) owner = owner->parentWidget();
+            QVERIFY2(owner, qPrintable(Focused() ? Focused()->objectName() : QStringLiteral("no focus")));
+        }
 
         if (!charge.isEmpty()) {
             // Enter confirms the user; the save then goes through with it.

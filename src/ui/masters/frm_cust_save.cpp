@@ -556,6 +556,9 @@ bool FrmCust_save::saveRecord(QString* savedCode, QString* savedName)
         fbUser_->nameBox()->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // A half-typed day is refused as leaving the field would refuse it.
+    for (HCDate* date : hdFields_)
+        if (!date->field()->canLeave()) return false;
     const QString companyName = htField(CompanyName)->Text();
     if (htField(Alias)->Text().trimmed().isEmpty())
         htField(Alias)->setText(AliasForSave(QString(), companyName));
