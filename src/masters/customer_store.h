@@ -88,10 +88,6 @@ struct CustomerSave {
     // Adding: the code is computed inside the save from the record's code
     // as prefix ("" for a plain serial).
     bool autoCode = false;
-    // Editing: the opening balances as loaded, whose change moves the
-    // current balance and every monthly row.
-    double loadedBaseBuy = 0;
-    double loadedBaseSale = 0;
 };
 
 enum class SaveOutcome {
@@ -104,11 +100,14 @@ enum class SaveOutcome {
 // Writes the customer in one transaction: adding, the row with its opening
 // rows in `cust_base`; editing, the row with its current balances moved by
 // the change of the opening balances and, when they changed, every monthly
-// row likewise. A new code is computed inside the transaction (BEGIN
-// IMMEDIATE on SQLite, the series' lock on a server), so that two
-// computers adding at once take different codes. Anything but Saved leaves
-// the database as it was; so does a DbError, which is thrown. `record`
-// gets the code and the registration day written.
+// row likewise. The change is taken against the opening balances stored
+// when the transaction runs, not those the window loaded, so that a save
+// from another computer in between is not counted twice. A new code is
+// computed inside the transaction (BEGIN IMMEDIATE on SQLite, the series'
+// lock on a server), so that two computers adding at once take different
+// codes. Anything but Saved leaves the database as it was; so does a
+// DbError, which is thrown. `record` gets the code and the registration
+// day written.
 SaveOutcome SaveCustomer(Database& db, CustomerRecord& record, const CustomerSave& how);
 
 // The code that a short typed code is completed to: the typed text as

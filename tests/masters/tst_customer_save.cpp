@@ -177,6 +177,29 @@ private Q_SLOTS:
         QVERIFY_DB(QCOMPARE(baseRows(QStringLiteral("000004")), expected));
     }
 
+    // Two clerks change one customer's opening balance one after the other,
+    // both from what they loaded: the monthly rows end at the last value,
+    // not at the sum of both changes.
+    void editsFromStaleCopiesStayConsistent()
+    {
+        QVERIFY_DB({
+            exec("UPDATE customer SET cust_base_sale = 1000, curn_baln_sale = 2500 WHERE code = '000004'");
+            exec("UPDATE cust_base SET baln_sale = 1000 WHERE ccode = '000004'");
+            std::optional<CustomerRecord> first = LoadCustomer(MainDb(), QStringLiteral("000004"));
+            std::optional<CustomerRecord> second = LoadCustomer(MainDb(), QStringLiteral("000004"));
+            QVERIFY(first && second);
+            CustomerSave how;
+            how.adding = false;
+            first->baseSale = 1200;
+            QCOMPARE(SaveCustomer(MainDb(), *first, how), SaveOutcome::Saved);
+            second->baseSale = 1500;
+            QCOMPARE(SaveCustomer(MainDb(), *second, how), SaveOutcome::Saved);
+            QCOMPARE(number("SELECT curn_baln_sale FROM customer WHERE code = '000004'"), 3000.0);
+            QCOMPARE(number("SELECT MIN(baln_sale) FROM cust_base WHERE ccode = '000004'"), 1500.0);
+            QCOMPARE(number("SELECT MAX(baln_sale) FROM cust_base WHERE ccode = '000004'"), 1500.0);
+        });
+    }
+
     void failedSaveChangesNothing_data()
     {
         QTest::addColumn<QString>("failure");
