@@ -58,6 +58,12 @@ QString NextFixedCode(const QString& table, const QString& column, int width, co
 QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition)
 {
+    return NextPrefixCodeOn(MainDb(), table, column, width, prefix, condition);
+}
+
+QString NextPrefixCodeOn(Database& db, const QString& table, const QString& column, int width,
+                         const QString& prefix, const QString& condition)
+{
     const int n = width - int(prefix.size());
     if (n <= 0) return prefix;
     const QString zeros(n, QLatin1Char('0'));
@@ -72,7 +78,7 @@ QString NextPrefixCode(const QString& table, const QString& column, int width, c
                + QStringLiteral("' AND LEN(") + column + QStringLiteral(") = ") + QString::number(n)
                + QStringLiteral(" AND ISNUMERIC(") + column + QStringLiteral(") <> 0");
     sql = withCondition(sql, condition, " AND ");
-    return serialAfter(MainDb().scalar(sql), prefix, width);
+    return serialAfter(db.scalar(sql), prefix, width);
 }
 
 // On a server shared by several computers, a transaction that computes a

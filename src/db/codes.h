@@ -15,6 +15,11 @@ QString NextFixedCode(const QString& table, const QString& column, int width, co
 // serial has run out; the prefix unchanged when it is as long as the width.
 QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition = {});
+// The same on a given connection, for a save that computes the code inside
+// its own transaction (the caller takes the lock of the series first on a
+// server: see LockCodeSeries).
+QString NextPrefixCodeOn(Database& db, const QString& table, const QString& column, int width,
+                         const QString& prefix, const QString& condition = {});
 // The next code among those that begin with the prefix (taken as it is:
 // "%" and "_" are no wildcards). Kept prepared: `condition` is to be fixed
 // text, never built from ever-new values.

@@ -62,6 +62,8 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink =
 // `month` empty: this month ("yyyyMM").
 void AddCustBase(Database& db, const QString& customer, double buyBalance, double saleBalance,
                  const QString& month = {});
+// The opening row (month "000000") and one for every month already in
+// `cust_base`; a row the customer already has is skipped.
 void CreateCustBaseRows(Database& db, const QString& customer, double buyBalance, double saleBalance);
 void AddInvnBase(Database& db, const QString& product, int office, int warehouse, const QString& month,
                  const QString& date, double price, double quantity);

@@ -2,6 +2,7 @@
 
 #include "rules/find_register.h"
 #include "rules/login_user.h"
+#include "ui/masters/frm_cust_save.h"
 #include "ui/masters/frm_cust_sel.h"
 #include "ui/masters/frm_luser_sel.h"
 #include "ui/masters/frm_office.h"
@@ -18,6 +19,7 @@ void RegisterFindWindows()
     r.setPicker(FindKind::Customer, [] { return std::make_unique<FrmCust_sel>(); });
     r.setPicker(FindKind::Product, [] { return std::make_unique<FrmProd_sel>(); });
     r.setPicker(FindKind::User, [] { return std::make_unique<FrmLUser_sel>(); });
+    r.setEditor(FindKind::Customer, [] { return std::make_unique<FrmCust_save>(); });
 }
 
 namespace {
@@ -34,6 +36,13 @@ QWidget* managedList(const QString& filter = {})
 const std::map<QString, std::function<QWidget*()>>& factories()
 {
     static const std::map<QString, std::function<QWidget*()>> f = {
+        // The customer editor as the list's add button opens it.
+        {QStringLiteral("FrmCust_save"), []() -> QWidget* {
+             auto* editor = new FrmCust_save;
+             editor->showContinueAdd(true);
+             editor->SetFormMode(RecordEditor::Add, QStringLiteral("1"), QString());
+             return editor;
+         }},
         {QStringLiteral("FrmCust_sel"), [] { return managedList<FrmCust_sel>(QStringLiteral("2")); }},
         {QStringLiteral("FrmProd_sel"), [] { return managedList<FrmProd_sel>(); }},
         {QStringLiteral("FrmLUser_sel"), [] { return managedList<FrmLUser_sel>(); }},
