@@ -1,7 +1,9 @@
 #include "ui/masters/find_windows.h"
 
+#include "db/database.h"
 #include "rules/find_register.h"
 #include "ui/masters/frm_cust_sel.h"
+#include "ui/masters/frm_luser_save.h"
 #include "ui/masters/frm_luser_sel.h"
 #include "ui/masters/frm_prod_sel.h"
 #include "ui/masters/frm_zipcode.h"
@@ -15,6 +17,7 @@ void RegisterFindWindows()
     r.setPicker(FindKind::Customer, [] { return std::make_unique<FrmCust_sel>(); });
     r.setPicker(FindKind::Product, [] { return std::make_unique<FrmProd_sel>(); });
     r.setPicker(FindKind::User, [] { return std::make_unique<FrmLUser_sel>(); });
+    r.setEditor(FindKind::User, [] { return std::make_unique<FrmLUser_save>(); });
 }
 
 namespace {
@@ -34,6 +37,15 @@ const std::map<QString, std::function<QWidget*()>>& factories()
         {QStringLiteral("FrmCust_sel"), [] { return managedList<FrmCust_sel>(QStringLiteral("2")); }},
         {QStringLiteral("FrmProd_sel"), [] { return managedList<FrmProd_sel>(); }},
         {QStringLiteral("FrmLUser_sel"), [] { return managedList<FrmLUser_sel>(); }},
+        // The first clerk's record as the administrator opens it; a new user
+        // when there is no clerk yet.
+        {QStringLiteral("FrmLUser_save"), []() -> QWidget* {
+             auto* editor = new FrmLUser_save;
+             const QString clerk = ExecScalar(QStringLiteral("SELECT MIN(code) FROM local_user WHERE code <> '00'"));
+             if (clerk.isEmpty()) editor->SetFormMode(RecordEditor::Add, {}, {});
+             else editor->SetFormMode(RecordEditor::Edit, {}, clerk);
+             return editor;
+         }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
              auto* zip = new frmZipcode;
