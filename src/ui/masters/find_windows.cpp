@@ -2,8 +2,10 @@
 
 #include "db/database.h"
 #include "rules/find_register.h"
+#include "rules/lookups.h"
 #include "ui/masters/frm_cust_sel.h"
 #include "ui/masters/frm_luser_save.h"
+#include "ui/masters/frm_mlty_price.h"
 #include "ui/masters/frm_luser_sel.h"
 #include "ui/masters/frm_prod_sel.h"
 #include "ui/masters/frm_zipcode.h"
@@ -21,6 +23,16 @@ void RegisterFindWindows()
 }
 
 namespace {
+// The first column of the first row, "" when there is none or the query fails.
+QString firstCode(const QString& sql)
+{
+    try {
+        return ExecScalar(sql);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
 template <class List>
 QWidget* managedList(const QString& filter = {})
 {
@@ -41,10 +53,17 @@ const std::map<QString, std::function<QWidget*()>>& factories()
         // when there is no clerk yet.
         {QStringLiteral("FrmLUser_save"), []() -> QWidget* {
              auto* editor = new FrmLUser_save;
-             const QString clerk = ExecScalar(QStringLiteral("SELECT MIN(code) FROM local_user WHERE code <> '00'"));
+             const QString clerk = firstCode(QStringLiteral("SELECT MIN(code) FROM local_user WHERE code <> '00'"));
              if (clerk.isEmpty()) editor->SetFormMode(RecordEditor::Add, {}, {});
              else editor->SetFormMode(RecordEditor::Edit, {}, clerk);
              return editor;
+         }},
+        // The sale levels of the first product, as the product editor opens them.
+        {QStringLiteral("FrmMltyPrice"), []() -> QWidget* {
+             auto* levels = new FrmMltyPrice;
+             const QString product = firstCode(QStringLiteral("SELECT MIN(code) FROM product_m"));
+             if (!product.isEmpty()) levels->InitForm(product, GetName_Prod(product, true), price_level_store::kSaleSide);
+             return levels;
          }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
