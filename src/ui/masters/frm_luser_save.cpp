@@ -114,7 +114,6 @@ FrmLUser_save::FrmLUser_save(QWidget* parent)
     auto* note = new QLabel(QStringLiteral("『 *는 필수입력』"), this);
     note->setObjectName(QStringLiteral("lblNote"));
     fieldsLayout()->addWidget(note);
-    fieldsLayout()->addStretch(1);
 
     cmbBPlace_->Fill(FillOffices(false));
     // Loading sets the box without storing it; a click stores it.
@@ -141,7 +140,7 @@ FrmLUser_save::FrmLUser_save(QWidget* parent)
 
     applyRights(IsAdminCode(LoginUser().userCode) ? UserRights::Everything : UserRights::PasswordOnly);
     setUp();
-    resize(520, 440);
+    resize(540, sizeHint().height());
 }
 
 void FrmLUser_save::applyAutoCode(bool ticked)

@@ -156,7 +156,7 @@ FrmMltyPrice::FrmMltyPrice(QWidget* parent)
     sheet->setColumnWidth(kColNumber, 6);
     sheet->setColumnWidth(kColValue, 14);
     sheet->setColumnWidth(kColMethod, 10);
-    sheet->setColumnWidth(kColMemo, 30);
+    sheet->setColumnWidth(kColMemo, 40);
     sheet->setColumnHidden(kColKey, true);
     SetNumberCell(spList_, kColValue, Opt().priceDecimals, true);
     LockSpreadColumn(spList_, kColNumber, true, true);
