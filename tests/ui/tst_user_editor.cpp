@@ -2,14 +2,17 @@
 // lookup, the password that opens empty and is stored hashed, and what a
 // clerk may and may not change.
 #include "core/password_hash.h"
+#include "grid/sheet.h"
 #include "rules/find_register.h"
 #include "rules/login_user.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_text.h"
+#include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
 #include "ui/masters/frm_luser_save.h"
+#include "ui/masters/frm_luser_sel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -103,6 +106,41 @@ private Q_SLOTS:
         QVERIFY(IsPasswordHash(hash));
         QVERIFY(VerifyPassword(QStringLiteral("PW12"), hash));
         QVERIFY(messages().contains(QStringLiteral("자료가 저장되었습니다.")));
+    }
+
+    // From the user list: "계속 등록하기" keeps the editor open for the next
+    // user, and every saved user is written into the list's grid.
+    void addTwoFromTheList()
+    {
+        FrmLUser_sel list;
+        QCOMPARE(list.FindRecords(QString()), 3);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        DialogScript script;
+        script.expect<FrmLUser_save>(QStringLiteral("FrmLUser_save"), [this](FrmLUser_save& ed) {
+            QVERIFY(QTest::qWaitForWindowActive(&ed));
+            QVERIFY(ed.continueAddBox()->isVisible());
+            ed.continueAddBox()->setChecked(true);
+            for (const char* id : {"PARK", "CHOI"}) {
+                focusField(ed.loginIdField());
+                TypeText(QLatin1String(id));
+                focusField(ed.nameField());
+                CommitText(QStringLiteral("신입"));
+                PressKey(Qt::Key_F2);
+                QVERIFY(ed.isVisible());
+                QCOMPARE(ed.loginIdField()->Text(), QString());
+            }
+            QCOMPARE(messages().count(QStringLiteral("자료가 저장되었습니다.")), 2);
+            ed.reject();
+        });
+        list.addRecord();
+        QCOMPARE(script.unexpected(), QStringList());
+        Sheet* sheet = list.grid()->sheet();
+        QCOMPARE(sheet->maxRows(), 5);
+        QCOMPARE(sheet->text(1, 4), QStringLiteral("03"));
+        QCOMPARE(sheet->text(1, 5), QStringLiteral("04"));
+        QCOMPARE(sheet->text(2, 5), QStringLiteral("신입"));
+        QCOMPARE(list.grid()->activeRow(), 5);
     }
 
     // Which fields each user may change, for the record opened.

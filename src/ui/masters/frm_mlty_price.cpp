@@ -247,7 +247,7 @@ void FrmMltyPrice::Refresh_Sheet()
     try {
         levels = LoadLevels(MainDb(), series());
     } catch (const DbError& e) {
-        ShowHandlerError(e, QStringLiteral("Refresh_Sheet"), this);
+        ShowErrorBox(e.number, e.description, QStringLiteral("Refresh_Sheet"), QStringLiteral("Frmmulty_price"), ErrorPlace::Form);
     }
     sheet->setMaxRows(int(levels.size()));
     for (int r = 0; r < int(levels.size()); ++r) writeLevelRow(r + 1, levels[size_t(r)]);
