@@ -9,6 +9,7 @@
 #include "ui/masters/find_windows.h"
 #include "ui/masters/frm_mlty_price.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,14 +52,20 @@ void typeCell(FrmMltyPrice& w, int col, int row, const QString& text)
     QCoreApplication::processEvents();
 }
 
-// Moves the method drop-down by `steps` with the arrow keys and confirms it.
+// Drops the method list down with Space, moves `steps` in it and picks.
 void stepMethod(FrmMltyPrice& w, int row, int steps)
 {
     auto* box = openCell<QComboBox>(w, 3, row);
     QVERIFY(box);
-    for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Space);
+    QVERIFY(box->view()->isVisible());
+    for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(box->view(), steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(box->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    // The offscreen platform leaves the closed list as the active window,
+    // where a window manager gives the activation back.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 } // namespace
 
@@ -140,9 +147,18 @@ private Q_SLOTS:
         QCOMPARE(levelCount(), 3);
         QCOMPARE(s->maxRows(), 4);
 
-        // Moving to a level shows its price.
+        // Moving to a level shows its price; the arrow keys move between
+        // rows in the method column too, changing nothing.
         w.grid()->setActiveCell(2, 1);
         QCOMPARE(w.resultLabel()->text(), QStringLiteral("1,200"));
+        auto* box = openCell<QComboBox>(w, 3, 1);
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.grid()->activeRow(), 2);
+        QCOMPARE(w.resultLabel()->text(), QStringLiteral("950"));
+        QCOMPARE(s->text(3, 1), QStringLiteral("단가+"));
+        QCOMPARE(MainDb().scalar("SELECT pricetype FROM multy_price WHERE pseq = 1 AND ocode = 1").toInt(), 1);
 
         // Only the last level goes, after a question; the entry row is no level.
         prompter().clear();

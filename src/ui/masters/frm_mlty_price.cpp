@@ -43,11 +43,24 @@ int methodIndex(const QString& text)
     return std::max<int>(0, int(MethodNames().indexOf(text)));
 }
 
-// The method column drops down its three methods; a choice is written as
-// soon as it is made.
+// The method column drops down its three methods (a click, or Space); a
+// choice is written as soon as it is made. The arrow keys keep moving between
+// rows, as in every other column, instead of changing the method in passing.
 class MethodCellDelegate : public SheetDelegate {
 public:
     explicit MethodCellDelegate(SheetView* view) : SheetDelegate(view), view_(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                QApplication::sendEvent(view_, event);
+                return true;
+            }
+        }
+        return SheetDelegate::eventFilter(watched, event);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
