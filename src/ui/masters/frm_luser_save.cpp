@@ -157,7 +157,6 @@ void FrmLUser_save::applyAutoCode(bool ticked)
 
 void FrmLUser_save::applyRights(UserRights rights)
 {
-    rights_ = rights;
     const bool everything = rights == UserRights::Everything;
     for (HCText* field : {htCode_, htLoginId_, htName_, htTel_, htHp_, htSerial_, htZip_, htAddr1_, htAddr2_, htMemo_})
         field->setEnabled(everything);
@@ -308,15 +307,6 @@ bool FrmLUser_save::saveRecord(QString* code, QString* name)
     }
     htCode_->setText(result.code);
     htPassword_->setText(QString());
-    // Only a record saved whole can move its user to another office.
-    const LoginUserInfo& me = LoginUser();
-    if (rights_ == UserRights::Everything && result.code == me.userCode && request.record.office != me.officeCode) {
-        LoginUserInfo moved = me;
-        moved.officeCode = request.record.office;
-        moved.officeName = cmbBPlace_->Text();
-        SetLoginUser(moved);
-        InfoMsg(QStringLiteral("로그인한 사용자의 소속사업장이 변경되었지만,\n프로그램 종료후 다시 접속시 제대로 적용이 됩니다."));
-    }
     *code = result.code;
     *name = request.record.loginId;
     return true;

@@ -45,7 +45,6 @@ private:
     void focusFirstField();
     UserRecord recordFromFields() const;
 
-    user_store::UserRights rights_ = user_store::UserRights::Everything;
     HCText* htCode_;
     QCheckBox* chkAutoCode_;
     HCText* htLoginId_;
