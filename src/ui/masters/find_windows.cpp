@@ -1,9 +1,13 @@
 #include "ui/masters/find_windows.h"
 
+#include "db/database.h"
 #include "rules/find_register.h"
 #include "rules/login_user.h"
+#include "rules/lookups.h"
 #include "ui/masters/frm_cust_save.h"
 #include "ui/masters/frm_cust_sel.h"
+#include "ui/masters/frm_luser_save.h"
+#include "ui/masters/frm_mlty_price.h"
 #include "ui/masters/frm_luser_sel.h"
 #include "ui/masters/frm_office.h"
 #include "ui/masters/frm_prod_class.h"
@@ -20,9 +24,20 @@ void RegisterFindWindows()
     r.setPicker(FindKind::Product, [] { return std::make_unique<FrmProd_sel>(); });
     r.setPicker(FindKind::User, [] { return std::make_unique<FrmLUser_sel>(); });
     r.setEditor(FindKind::Customer, [] { return std::make_unique<FrmCust_save>(); });
+    r.setEditor(FindKind::User, [] { return std::make_unique<FrmLUser_save>(); });
 }
 
 namespace {
+// The first column of the first row, "" when there is none or the query fails.
+QString firstCode(const QString& sql)
+{
+    try {
+        return ExecScalar(sql);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
 template <class List>
 QWidget* managedList(const QString& filter = {})
 {
@@ -52,6 +67,22 @@ const std::map<QString, std::function<QWidget*()>>& factories()
              office->load(LoginUser().officeCode);
              office->adjustSize();
              return office;
+         }},
+        // The first clerk's record as the administrator opens it; a new user
+        // when there is no clerk yet.
+        {QStringLiteral("FrmLUser_save"), []() -> QWidget* {
+             auto* editor = new FrmLUser_save;
+             const QString clerk = firstCode(QStringLiteral("SELECT MIN(code) FROM local_user WHERE code <> '00'"));
+             if (clerk.isEmpty()) editor->SetFormMode(RecordEditor::Add, {}, {});
+             else editor->SetFormMode(RecordEditor::Edit, {}, clerk);
+             return editor;
+         }},
+        // The sale levels of the first product, as the product editor opens them.
+        {QStringLiteral("FrmMltyPrice"), []() -> QWidget* {
+             auto* levels = new FrmMltyPrice;
+             const QString product = firstCode(QStringLiteral("SELECT MIN(code) FROM product_m"));
+             if (!product.isEmpty()) levels->InitForm(product, GetName_Prod(product, true), price_level_store::kSaleSide);
+             return levels;
          }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
