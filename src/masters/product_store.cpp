@@ -1,5 +1,6 @@
 #include "masters/product_store.h"
 
+#include "core/rounding.h"
 #include "core/text.h"
 #include "db/codes.h"
 #include "db/database.h"
@@ -310,6 +311,11 @@ QStringList SpecsOfName(Database& db, const QString& name)
     QStringList specs;
     for (int r = 0; r < rs.count(); ++r) specs << NullToEmpty(rs.at(r, 0));
     return specs;
+}
+
+double PriceFromStandard(double standardPrice, double percent)
+{
+    return RoundHalfUp(standardPrice + standardPrice * percent / 100.0, 0);
 }
 
 } // namespace product_store

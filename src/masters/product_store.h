@@ -128,4 +128,8 @@ bool SameNameAndSpecExists(Database& db, const QString& name, const QString& spe
 // The specifications of the products with this name, in order. Throws DbError.
 QStringList SpecsOfName(Database& db, const QString& name);
 
+// A side's price from the standard price and that side's percentage,
+// rounded half up to a whole unit: 10000 and -10 give 9000.
+double PriceFromStandard(double standardPrice, double percent);
+
 } // namespace product_store

@@ -3,6 +3,9 @@
 #include "rules/find_register.h"
 #include "ui/masters/frm_cust_sel.h"
 #include "ui/masters/frm_luser_sel.h"
+#include "ui/masters/frm_prod_save.h"
+#include "ui/masters/frm_prod_save_bcode.h"
+#include "ui/masters/frm_prod_save_price2.h"
 #include "ui/masters/frm_prod_sel.h"
 #include "ui/masters/frm_zipcode.h"
 
@@ -15,6 +18,7 @@ void RegisterFindWindows()
     r.setPicker(FindKind::Customer, [] { return std::make_unique<FrmCust_sel>(); });
     r.setPicker(FindKind::Product, [] { return std::make_unique<FrmProd_sel>(); });
     r.setPicker(FindKind::User, [] { return std::make_unique<FrmLUser_sel>(); });
+    r.setEditor(FindKind::Product, [] { return std::make_unique<FrmProd_save>(); });
 }
 
 namespace {
@@ -34,6 +38,18 @@ const std::map<QString, std::function<QWidget*()>>& factories()
         {QStringLiteral("FrmCust_sel"), [] { return managedList<FrmCust_sel>(QStringLiteral("2")); }},
         {QStringLiteral("FrmProd_sel"), [] { return managedList<FrmProd_sel>(); }},
         {QStringLiteral("FrmLUser_sel"), [] { return managedList<FrmLUser_sel>(); }},
+        {QStringLiteral("FrmProd_save"), []() -> QWidget* {
+             auto* editor = new FrmProd_save;
+             editor->SetFormMode(RecordEditor::Add, QString(), QString());
+             return editor;
+         }},
+        {QStringLiteral("FrmProd_save_bcode"), []() -> QWidget* {
+             return new FrmProd_save_bcode(QStringLiteral("양파(1kg)"),
+                                           {QStringLiteral("8801234567890"), QStringLiteral("8801234567891")});
+         }},
+        {QStringLiteral("FrmProd_save_price2"), []() -> QWidget* {
+             return new FrmProd_save_price2(QStringLiteral("양파(1kg)"), {10000, -10, 15});
+         }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
              auto* zip = new frmZipcode;
