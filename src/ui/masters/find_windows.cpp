@@ -44,11 +44,15 @@ const std::map<QString, std::function<QWidget*()>>& factories()
              return editor;
          }},
         {QStringLiteral("FrmProd_save_bcode"), []() -> QWidget* {
-             return new FrmProd_save_bcode(QStringLiteral("양파(1kg)"),
-                                           {QStringLiteral("8801234567890"), QStringLiteral("8801234567891")});
+             auto* dialog = new FrmProd_save_bcode(QStringLiteral("양파(1kg)"), {QStringLiteral("8801234567890"),
+                                                                                 QStringLiteral("8801234567891")});
+             dialog->adjustSize();
+             return dialog;
          }},
         {QStringLiteral("FrmProd_save_price2"), []() -> QWidget* {
-             return new FrmProd_save_price2(QStringLiteral("양파(1kg)"), {10000, -10, 15});
+             auto* dialog = new FrmProd_save_price2(QStringLiteral("양파(1kg)"), {10000, -10, 15});
+             dialog->adjustSize();
+             return dialog;
          }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {

@@ -15,8 +15,12 @@ FrmProd_save_bcode::FrmProd_save_bcode(const QString& productText, const QString
     setObjectName(QStringLiteral("FrmProd_save_bcode"));
     setWindowTitle(QStringLiteral("바코드 추가등록"));
     auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
     lblProdName_ = new QLabel(productText, this);
     lblProdName_->setObjectName(QStringLiteral("lblProdName"));
+    QFont bold = lblProdName_->font();
+    bold.setBold(true);
+    lblProdName_->setFont(bold);
     main->addWidget(lblProdName_);
 
     auto* grid = new QGridLayout;

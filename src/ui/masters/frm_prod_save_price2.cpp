@@ -18,8 +18,12 @@ FrmProd_save_price2::FrmProd_save_price2(const QString& productText, const Value
     setObjectName(QStringLiteral("FrmProd_save_price2"));
     setWindowTitle(QStringLiteral("기준단가 관리"));
     auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
     lblProdName_ = new QLabel(productText, this);
     lblProdName_->setObjectName(QStringLiteral("lblProdName"));
+    QFont bold = lblProdName_->font();
+    bold.setBold(true);
+    lblProdName_->setFont(bold);
     main->addWidget(lblProdName_);
 
     auto* grid = new QGridLayout;
