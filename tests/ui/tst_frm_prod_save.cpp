@@ -247,6 +247,18 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
         QCOMPARE(value("SELECT pname FROM sale WHERE code = 'S1'"), QStringLiteral("쪽파"));
         QCOMPARE(w.AddedRec(), QString());
+
+        // A product without a row at the clerk's office loads nothing, and
+        // what the clerk types then never overwrites it.
+        exec("INSERT INTO product_m (code, name, norm, classcode, bigo) VALUES ('OTHER1', '배', '', '01010001', '메모')");
+        FrmProd_save other;
+        open(other, RecordEditor::Edit, QStringLiteral("OTHER1"));
+        QCOMPARE(other.field(FrmProd_save::Name)->Text(), QString());
+        typeInto(other.field(FrmProd_save::Name), QStringLiteral("사과"), true);
+        prompter().clear();
+        PressKey(Qt::Key_F2);
+        QCOMPARE(prompter().texts(), QStringList{"수정된 내용이 없거나, 자료저장을 실패하였습니다."});
+        QCOMPARE(value("SELECT bigo FROM product_m WHERE code = 'OTHER1'"), QStringLiteral("메모"));
     }
 
     void standardPrice_data()

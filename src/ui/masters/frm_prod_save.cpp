@@ -440,6 +440,7 @@ void FrmProd_save::DispRec(const QString& code)
         return;
     }
     if (!r) return;
+    loaded_ = true;
     if (cmbField_->FindCODE(r->classCode, true) < 0)
         InfoMsg(FormatMsg(QStringLiteral("동일한 %0 자료를 찾을 수 없습니다."), {QStringLiteral("대분류")}));
     htField_[Code]->setText(r->code);
@@ -595,6 +596,10 @@ bool FrmProd_save::saveRecord(QString* code, QString* name)
 {
     const bool adding = mode() == RecordEditor::Add;
     const bool autoCode = adding && chkAutoCode_[0]->isChecked();
+    if (!adding && !loaded_) {
+        InfoMsg(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        return false;
+    }
     if (CheckRequired(cmbField_, QStringLiteral("대분류"))) return false;
     if (CheckRequired(htField_[Name], QStringLiteral("상품명"))) return false;
     if (!fbCust_->Text().trimmed().isEmpty() && fbCust_->code().isEmpty()) {

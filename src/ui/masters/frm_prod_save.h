@@ -114,5 +114,8 @@ private:
     QString loadedName_;
     QString loadedSpec_;
     QString defaultUnit_;
+    // Edit mode: whether the product was found at the clerk's office. A save
+    // without it would overwrite the product with empty fields.
+    bool loaded_ = false;
     bool applying_ = false;   // settings being applied, not clicked
 };
