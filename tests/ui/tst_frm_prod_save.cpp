@@ -116,6 +116,35 @@ private Q_SLOTS:
         QCOMPARE(prompter().texts().last(), QStringLiteral("자료가 저장되었습니다."));
     }
 
+    // Enter walks the fields the clerk fills; the skip boxes and the
+    // automatic barcode take fields out of the walk and are remembered.
+    void fieldsSkippedByEnter()
+    {
+        FrmProd_save w;
+        open(w);
+        HCText* barcode = w.field(FrmProd_save::Barcode);
+        barcode->setFocus();
+        PressKey(Qt::Key_Return);   // the management code is skipped by default
+        QCOMPARE(Focused(), w.field(FrmProd_save::Name)->hWnd());
+        w.skipBox(1)->click();
+        QCOMPARE(Settings::get("Config", "Product_SkipCode"), QStringLiteral("0"));
+        barcode->setFocus();
+        PressKey(Qt::Key_Return);
+        QCOMPARE(Focused(), w.field(FrmProd_save::Code2)->hWnd());
+
+        w.autoCodeBox(1)->click();   // automatic barcode: locked, skipped, and its skip box with it
+        QVERIFY(barcode->Locked());
+        QVERIFY(!w.skipBox(0)->isEnabled());
+        QVERIFY(w.skipBox(0)->isChecked());
+        barcode->setFocus();
+        TypeText(QStringLiteral("1"));
+        QCOMPARE(prompter().texts().last(), QStringLiteral("자동에 체크된 경우 코드는 입력할 수 없습니다."));
+        typeInto(w.field(FrmProd_save::Name), QStringLiteral("양파"), true);
+        PressKey(Qt::Key_F2);
+        QCOMPARE(value("SELECT bcode FROM product_m WHERE name = '양파'"), QStringLiteral("000124"));
+        QCOMPARE(Settings::get("Config", "NewProd_AutoCode1"), QStringLiteral("1"));
+    }
+
     void typedCode_data()
     {
         QTest::addColumn<QString>("typed");
