@@ -46,14 +46,20 @@ QString serialAfter(const QVariant& max, const QString& prefix, int width)
 // number order, so the first all-digit tail is the highest.
 QVariant highestDigitTail(Database& db, const QString& table, const QString& column, const QString& where, int n)
 {
-    const RowSet rs = db.select(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table
-                                + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY RIGHT(") + column
-                                + QStringLiteral(", ") + QString::number(n) + QStringLiteral(") DESC"));
-    for (int r = 0; r < rs.count(); ++r) {
-        const QString code = NullToEmpty(rs.at(r, 0));
-        const QString tail = code.right(n);
-        if (tail.size() == n && std::all_of(tail.begin(), tail.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            return code;
+    // The first few rows nearly always hold the answer; all of them are read
+    // only when a clerk's codes crowd the top.
+    for (const QString& top : {QStringLiteral("TOP 20 "), QString()}) {
+        const RowSet rs = db.select(QStringLiteral("SELECT ") + top + column + QStringLiteral(" FROM ") + table
+                                    + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY RIGHT(") + column
+                                    + QStringLiteral(", ") + QString::number(n) + QStringLiteral(") DESC"));
+        for (int r = 0; r < rs.count(); ++r) {
+            const QString code = NullToEmpty(rs.at(r, 0));
+            const QString tail = code.right(n);
+            if (tail.size() == n
+                && std::all_of(tail.begin(), tail.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return code;
+        }
+        if (rs.count() < 20) break;
     }
     return {};
 }

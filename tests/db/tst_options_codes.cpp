@@ -142,6 +142,11 @@ private Q_SLOTS:
         QCOMPARE(NextPrefixCode(QStringLiteral("product_m"), QStringLiteral("code"), 6, QString()),
                  QStringLiteral("000124"));
         QCOMPARE(NextFixedCode(QStringLiteral("product_m"), QStringLiteral("bcode"), 6), QStringLiteral("000124"));
+        // More such codes than a first look reads.
+        for (int i = 0; i < 25; ++i)
+            ExecSQL(QStringLiteral("INSERT INTO product_m (code, name) VALUES ('A%1X', 'p')").arg(i + 100, 4, 10, QLatin1Char('0')));
+        QCOMPARE(NextPrefixCode(QStringLiteral("product_m"), QStringLiteral("code"), 6, QStringLiteral("A0")),
+                 QStringLiteral("A00051"));
         QVERIFY(env->prompter().prompts().isEmpty());
     }
 
