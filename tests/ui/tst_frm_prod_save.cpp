@@ -414,6 +414,17 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_F2);
         QCOMPARE(value("SELECT pic1 FROM product_m WHERE code = '000041'"), QString());
         QCOMPARE(value("SELECT pic3 FROM product_m WHERE code = '000041'"), inside);
+
+        // A path this computer cannot read (a folder only others reach) is
+        // kept as the product's; the frame just shows nothing.
+        exec("UPDATE product_m SET pic2 = '//nas/사진/gone.png' WHERE code = '000041'");
+        FrmProd_save again;
+        open(again, RecordEditor::Edit, QStringLiteral("000041"));
+        QCOMPARE(again.pictures()->paths().at(1), QStringLiteral("//nas/사진/gone.png"));
+        QVERIFY(again.pictures()->frame(1)->pixmap().isNull());
+        QVERIFY(!again.pictures()->frame(2)->pixmap().isNull());
+        QTest::keyClick(&again, Qt::Key_F2);
+        QCOMPARE(value("SELECT pic2 FROM product_m WHERE code = '000041'"), QStringLiteral("//nas/사진/gone.png"));
     }
 };
 
