@@ -1,6 +1,8 @@
 // The product editor and its dialogs, driven by keys on a real database.
 #include "core/paths.h"
 #include "core/settings.h"
+#include "grid/sheet.h"
+#include "masters/product_store.h"
 #include "rules/find_register.h"
 #include "rules/login_user.h"
 #include "support/test_env.h"
@@ -8,10 +10,12 @@
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_text.h"
 #include "ui/controls/uc_find_box.h"
+#include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
 #include "ui/masters/frm_prod_save.h"
 #include "ui/masters/frm_prod_save_bcode.h"
 #include "ui/masters/frm_prod_save_price2.h"
+#include "ui/masters/frm_prod_sel.h"
 #include "ui/masters/product_picture_editor.h"
 
 #include <QCheckBox>
@@ -143,6 +147,37 @@ private Q_SLOTS:
         PressKey(Qt::Key_F2);
         QCOMPARE(value("SELECT bcode FROM product_m WHERE name = '양파'"), QStringLiteral("000124"));
         QCOMPARE(Settings::get("Config", "NewProd_AutoCode1"), QStringLiteral("1"));
+    }
+
+    // From the product list: a new product goes into the active class and
+    // is appended to the grid; a change rewrites its row.
+    void addAndChangeFromTheList()
+    {
+        FrmProd_sel list;
+        list.FindRecords(QString());
+        list.show();
+        activate(&list);
+        ScopedModalHook hook(PlayDialog<FrmProd_save>([](FrmProd_save& w) {
+            activate(&w);
+            if (w.mode() == RecordEditor::Add) {
+                QCOMPARE(w.classList()->Text2(), kClass);
+                QVERIFY(w.continueAddBox()->isVisible());
+                typeInto(w.field(FrmProd_save::Name), QStringLiteral("양파"), true);
+            } else {
+                QCOMPARE(w.field(FrmProd_save::Name)->Text(), QStringLiteral("양파"));
+                typeInto(w.field(FrmProd_save::SalePrice), QStringLiteral("2000"));
+            }
+            PressKey(Qt::Key_F2);
+        }));
+        Sheet* sheet = list.grid()->sheet();
+        const int rows = sheet->maxRows();
+        list.addRecord();
+        QCOMPARE(sheet->maxRows(), rows + 1);
+        QCOMPARE(sheet->text(product_store::kColName, rows + 1), QStringLiteral("양파"));
+        QCOMPARE(list.grid()->activeRow(), rows + 1);
+        list.editActiveRecord();
+        QCOMPARE(sheet->maxRows(), rows + 1);
+        QCOMPARE(sheet->text(product_store::kColSalePrice, rows + 1), QStringLiteral("2000"));
     }
 
     void typedCode_data()
