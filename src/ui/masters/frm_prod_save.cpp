@@ -321,6 +321,7 @@ void FrmProd_save::loadChoices()
     fbCust_->setFilterVal(QStringLiteral("0"));
     chkAutoCode_[0]->setChecked(Settings::get(kConfig, QStringLiteral("NewProd_AutoCode0"), QStringLiteral("1")) == "1");
     chkAutoCode_[1]->setChecked(Settings::get(kConfig, QStringLiteral("NewProd_AutoCode1"), QStringLiteral("0")) == "1");
+    for (int i = 0; i < 2; ++i) applyAutoCode(i, false);
     chkAllOffice_->setChecked(Settings::get(kConfigForm, QStringLiteral("상품등록_모든사업장적용"), QStringLiteral("1")) == "1");
     chkKeepData_->setChecked(Settings::get(kConfigForm, QStringLiteral("상품등록_입력내용유지"), QStringLiteral("0")) == "1");
     defaultUnit_ = Settings::get(kConfig, QStringLiteral("상품기본단위"), QStringLiteral("EA"));
@@ -347,7 +348,7 @@ void FrmProd_save::loadChoices()
     chkSkipCode_[0]->setChecked(Settings::get(kConfig, QStringLiteral("Product_SkipBarCode"), QStringLiteral("0")) == "1");
     chkSkipCode_[1]->setChecked(Settings::get(kConfig, QStringLiteral("Product_SkipCode"), QStringLiteral("1")) == "1");
     chkSkipCode_[2]->setChecked(Settings::get(kConfig, QStringLiteral("Product_SkipMemo"), QStringLiteral("1")) == "1");
-    for (int i = 0; i < 2; ++i) applyAutoCode(i, false);
+    // The skip boxes' own settings come after the automatic barcode's effect.
     for (int i = 0; i < 3; ++i) applySkip(i, false);
     applyHidePrice(false);
     applyIme(false);
@@ -366,14 +367,9 @@ void FrmProd_save::applyAutoCode(int i, bool store)
     if (on) f->setText(QString());
     else if (isVisible() && store) f->setFocus();
     if (i == 1) {
-        // The automatic barcode needs no skipping of its own.
+        // An automatic barcode is skipped anyway, and its skip box says so.
+        chkSkipCode_[0]->setChecked(on);
         chkSkipCode_[0]->setEnabled(!on);
-        if (on != chkSkipCode_[0]->isChecked()) {
-            const bool was = applying_;
-            applying_ = !store;
-            chkSkipCode_[0]->setChecked(on);
-            applying_ = was;
-        }
     }
     if (store && !applying_ && isVisible())
         Settings::save(kConfig, QStringLiteral("NewProd_AutoCode%1").arg(i), on ? "1" : "0");
