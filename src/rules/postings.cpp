@@ -208,8 +208,16 @@ void CreateStockRows(Database& db, const QString& product, double price, double 
     for (int i = 0; i < pairs.count(); ++i) {
         const int office = pairs.at(i, 0).toInt();
         const int warehouse = pairs.at(i, 1).toInt();
-        AddInvnBase(db, product, office, warehouse, kOpeningMonth, QStringLiteral("0000-00-00"), price, quantity);
-        AddInvnReal(db, product, office, warehouse, quantity);
+        // A product code used before (a product deleted while its stock rows
+        // stayed) may find its opening rows there already: they are kept.
+        db.execPrepared(QStringLiteral("INSERT INTO invn_base (yyyymm, ocode, scode, pcode, price, indate, qnt)"
+                                       " VALUES (?, ?, ?, ?, ?, ?, ?)"
+                                       " ON CONFLICT (yyyymm, ocode, scode, pcode) DO NOTHING"),
+                        {kOpeningMonth, office, warehouse, BoundText(product), price, QStringLiteral("0000-00-00"),
+                         quantity});
+        db.execPrepared(QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
+                                       " ON CONFLICT (ocode, scode, pcode) DO NOTHING"),
+                        {office, warehouse, BoundText(product), quantity});
         if (progress) {
             value = value >= maximum ? 0 : value + 1;
             progress->setValue(value);

@@ -68,6 +68,7 @@ void CreateCustBaseRows(Database& db, const QString& customer, double buyBalance
 void AddInvnBase(Database& db, const QString& product, int office, int warehouse, const QString& month,
                  const QString& date, double price, double quantity);
 void AddInvnReal(Database& db, const QString& product, int office, int warehouse, double quantity);
+// Rows that exist already are left as they are.
 void CreateStockRows(Database& db, const QString& product, double price, double quantity,
                      ProgressSink* progress = nullptr);
 // False when nothing is written (the administrator's actions are not logged).

@@ -11,6 +11,9 @@
 #include "ui/masters/frm_luser_sel.h"
 #include "ui/masters/frm_office.h"
 #include "ui/masters/frm_prod_class.h"
+#include "ui/masters/frm_prod_save.h"
+#include "ui/masters/frm_prod_save_bcode.h"
+#include "ui/masters/frm_prod_save_price2.h"
 #include "ui/masters/frm_prod_sel.h"
 #include "ui/masters/frm_zipcode.h"
 
@@ -24,6 +27,7 @@ void RegisterFindWindows()
     r.setPicker(FindKind::Product, [] { return std::make_unique<FrmProd_sel>(); });
     r.setPicker(FindKind::User, [] { return std::make_unique<FrmLUser_sel>(); });
     r.setEditor(FindKind::Customer, [] { return std::make_unique<FrmCust_save>(); });
+    r.setEditor(FindKind::Product, [] { return std::make_unique<FrmProd_save>(); });
     r.setEditor(FindKind::User, [] { return std::make_unique<FrmLUser_save>(); });
 }
 
@@ -83,6 +87,22 @@ const std::map<QString, std::function<QWidget*()>>& factories()
              const QString product = firstCode(QStringLiteral("SELECT MIN(code) FROM product_m"));
              if (!product.isEmpty()) levels->InitForm(product, GetName_Prod(product, true), price_level_store::kSaleSide);
              return levels;
+         }},
+        {QStringLiteral("FrmProd_save"), []() -> QWidget* {
+             auto* editor = new FrmProd_save;
+             editor->SetFormMode(RecordEditor::Add, QString(), QString());
+             return editor;
+         }},
+        {QStringLiteral("FrmProd_save_bcode"), []() -> QWidget* {
+             auto* dialog = new FrmProd_save_bcode(QStringLiteral("양파(1kg)"), {QStringLiteral("8801234567890"),
+                                                                                 QStringLiteral("8801234567891")});
+             dialog->adjustSize();
+             return dialog;
+         }},
+        {QStringLiteral("FrmProd_save_price2"), []() -> QWidget* {
+             auto* dialog = new FrmProd_save_price2(QStringLiteral("양파(1kg)"), {10000, -10, 15});
+             dialog->adjustSize();
+             return dialog;
          }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
