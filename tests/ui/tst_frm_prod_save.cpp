@@ -15,6 +15,8 @@
 #include "ui/masters/frm_prod_save.h"
 #include "ui/masters/frm_prod_save_bcode.h"
 #include "ui/masters/frm_prod_save_price2.h"
+#include "ui/masters/frm_mlty_price.h"
+#include "ui/controls/modal.h"
 #include "ui/masters/frm_prod_sel.h"
 #include "ui/masters/product_picture_editor.h"
 
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 namespace {
@@ -302,6 +305,18 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("상품 - 『수정』"));
         QCOMPARE(w.field(FrmProd_save::SalePrice)->Value(), 1300.0);
         QVERIFY(w.multiPriceButton(1)->isEnabled());
+        // The sale side's levels of this product, named with its specification.
+        {
+            QString opened;
+            ScopedModalHook hook([&](QDialog& d) {
+                auto* levels = qobject_cast<FrmMltyPrice*>(&d);
+                QVERIFY(levels);
+                opened = levels->product() + QLatin1Char(' ') + levels->productBox()->text();
+                QVERIFY(levels->sideButton(1)->isChecked());
+            });
+            w.multiPriceButton(1)->click();
+            QCOMPARE(opened, QStringLiteral("000041 대파(1단)"));
+        }
         w.field(FrmProd_save::Code)->setFocus();
         TypeText(QStringLiteral("9"));
         QCOMPARE(prompter().texts(), QStringList{"코드는 수정할 수 없습니다."});
