@@ -124,6 +124,9 @@ private Q_SLOTS:
         QTest::addRow("unknown kind to find") << QStringList{"find", "supplier", "x"}
                                               << "tamarack-cli: 무엇을 찾을지 customer, product, user, zip 중 하나로 "
                                                  "쓰세요.\n자세한 사용법: tamarack-cli find --help\n";
+        QTest::addRow("notes without --user") << QStringList{"notes", "list", "--from", "2026-12-01", "--to", "2026-12-05"}
+                                              << "tamarack-cli: --user 옵션이 필요합니다.\n"
+                                                 "자세한 사용법: tamarack-cli notes list --help\n";
         QTest::addRow("a day that does not exist")
             << QStringList{"notes", "print", "--user", "ADMIN", "--date", "2026-02-30", "--pdf", "x.pdf"}
             << "tamarack-cli: --date의 날짜가 잘못되었습니다 (YYYY-MM-DD): 2026-02-30\n"

@@ -15,6 +15,7 @@ int CmdBuylist(const CliArgs& args)
     if (const QString problem = UnexpectedArgument(args, {"user", "db", "date", "save", "replace", "pdf"}, 0);
         !problem.isEmpty())
         return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
     if (!args.has(QStringLiteral("date"))) return UsageError(args, MissingOption(QStringLiteral("date")));
     const QDate day = QDate::fromString(args.value(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid()) return UsageError(args, WrongDayText(QStringLiteral("date"), args.value(QStringLiteral("date"))));

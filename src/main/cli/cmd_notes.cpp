@@ -57,6 +57,7 @@ int listNotes(const CliArgs& args)
 {
     if (const QString problem = UnexpectedArgument(args, {"user", "db", "from", "to", "customer"}, 1); !problem.isEmpty())
         return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
     QString from, to;
     int rc = Exit::Usage;
     if (!period(args, false, &from, &to, &rc)) return rc;
@@ -89,6 +90,7 @@ int printNotes(const CliArgs& args)
                                expectedPositional);
         !problem.isEmpty())
         return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
     if (args.has(QStringLiteral("grade")) && grade != QStringLiteral("우수") && grade != QStringLiteral("일반"))
         return UsageError(args, QStringLiteral("--grade는 우수 또는 일반 입니다: ") + grade);
     if (args.has(QStringLiteral("pdf")) == args.has(QStringLiteral("xlsx"))
