@@ -15,7 +15,7 @@ void DecorateForm(QWidget* window, bool setIcon);
 // Every raised panel of the window and the header shading of its grids
 // take the colour.
 void SetPanelColor(QWidget* window, const QColor& color);
-// The program's icon, drawn once in the sizes a window uses.
+// The program's icon, drawn once.
 QIcon ProgramIcon();
 // The program's icon at one size: the same drawing that the installed
 // package's icon files are made from, so the desktop shows what the windows do.
