@@ -44,19 +44,7 @@ void PrintUnmatchedReport(const UnmatchedReport& report)
 
 int importUsage(const QString& message)
 {
-    Err() << "tamarack-cli import: " << message << "\n"
-          << "usage: tamarack-cli import --user LOGINID --customer CODE --warehouse CODE --month YYYY-MM\n"
-             "         [--db LOCATION] [--sheet NAME] [--rows START:END] [--grade|--no-grade]\n"
-             "         [--check [--all]] [--yes] FILE\n"
-             "  Prints the import log on stdout; questions and messages go to stderr.\n"
-             "  Without --yes the questions take their default answer when no terminal is\n"
-             "  attached: the start question's default is No, so nothing is imported.\n"
-             "  --rows counts product rows from 1, the first row below the header row.\n"
-             "  --check --all lists every unknown supplier and every unmatched product of\n"
-             "  the range at once, each with its rows, and writes nothing.\n"
-             "  The password is taken from the environment variable TAMARACK_PASSWORD.\n";
-    Err().flush();
-    return Exit::Usage;
+    return UsageError(QStringLiteral("import"), message);
 }
 
 } // namespace
@@ -66,17 +54,18 @@ int CmdImport(const CliArgs& args)
     const QStringList known = {"user", "customer", "warehouse", "month", "db", "sheet", "rows",
                                "grade", "no-grade", "check", "all", "yes"};
     const QStringList bad = args.unknown(known);
-    if (!bad.isEmpty()) return importUsage(QStringLiteral("unknown option --") + bad.first());
-    if (args.positional().size() != 1) return importUsage(QStringLiteral("one FILE expected"));
+    if (!bad.isEmpty()) return importUsage(QStringLiteral("알 수 없는 옵션입니다: --") + bad.first());
+    if (args.positional().isEmpty()) return importUsage(QStringLiteral("가져올 주문서 파일이 필요합니다."));
+    if (args.positional().size() > 1) return importUsage(QStringLiteral("파일은 하나만 씁니다: ") + args.positional().at(1));
     for (const char* required : {"user", "customer", "warehouse", "month"})
         if (args.value(QLatin1String(required)).isEmpty())
-            return importUsage(QStringLiteral("--%1 is required").arg(QLatin1String(required)));
-    if (args.has("all") && !args.has("check")) return importUsage(QStringLiteral("--all goes with --check"));
-    if (args.has("grade") && args.has("no-grade")) return importUsage(QStringLiteral("--grade or --no-grade, not both"));
+            return importUsage(MissingOption(QLatin1String(required)));
+    if (args.has("all") && !args.has("check")) return importUsage(QStringLiteral("--all은 --check와 함께 씁니다."));
+    if (args.has("grade") && args.has("no-grade")) return importUsage(QStringLiteral("--grade와 --no-grade 중 하나만 씁니다."));
 
     bool okWarehouse = false;
     const int warehouse = args.value("warehouse").toInt(&okWarehouse);
-    if (!okWarehouse) return importUsage(QStringLiteral("--warehouse takes a warehouse code (a number)"));
+    if (!okWarehouse) return importUsage(QStringLiteral("--warehouse는 창고코드(숫자)입니다: ") + args.value("warehouse"));
 
     OrderImportParams params;
     params.customer = args.value("customer");
@@ -85,11 +74,11 @@ int CmdImport(const CliArgs& args)
     if (args.has("rows")) {
         static const QRegularExpression range(QStringLiteral("^(\\d+):(\\d*)$"));
         const QRegularExpressionMatch m = range.match(args.value("rows"));
-        if (!m.hasMatch()) return importUsage(QStringLiteral("--rows takes START:END, e.g. 1:40"));
+        if (!m.hasMatch()) return importUsage(QStringLiteral("--rows는 시작:끝 입니다 (예: 1:40): ") + args.value("rows"));
         params.startRow = m.captured(1);
         params.endRow = m.captured(2);
         if (params.startRow.toInt() < 1 || (!params.endRow.isEmpty() && params.endRow.toInt() < params.startRow.toInt()))
-            return importUsage(QStringLiteral("--rows: START must be at least 1 and not above END"));
+            return importUsage(QStringLiteral("--rows의 시작은 1 이상, 끝 이하여야 합니다: ") + args.value("rows"));
     }
 
     const QString file = args.positional().first();

@@ -22,6 +22,9 @@ class QLabel;
 QLabel* FieldLabel(const QString& caption, QWidget* parent, int width = 96);
 // The program's icon, drawn once.
 QIcon ProgramIcon();
+// The program's icon at one size: the same drawing that the installed
+// package's icon files are made from, so the desktop shows what the windows do.
+QPixmap ProgramIconPixmap(int size);
 
 // The standard error box for a database error that escaped a window's
 // handler: "Error N (desc) in procedure P of Form F".
