@@ -64,8 +64,9 @@ QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)
     QPalette pal = label->palette();
     pal.setColor(label->backgroundRole(), QColor(0, 128, 128));
     label->setPalette(pal);
-    label->setFixedWidth(width);
+    label->setMinimumWidth(width);
     label->setMinimumHeight(24);
+    label->setIndent(4);
     return label;
 }
 

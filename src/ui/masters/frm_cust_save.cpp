@@ -46,22 +46,6 @@ enum Field {
     EndSaleRate = 22, FieldCount = 23
 };
 
-// The caption panel beside a field, in the legacy teal that the window
-// styling recolours (a leading "*" marks a required field).
-QLabel* captionPanel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Raised);
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(label->backgroundRole(), QColor(0, 128, 128));
-    label->setPalette(pal);
-    label->setMinimumWidth(96);
-    label->setIndent(4);
-    return label;
-}
-
 QString amountText(double value)
 {
     return QString::number(value, 'f', Opt().amountDecimals);
@@ -135,7 +119,7 @@ void FrmCust_save::buildFields()
     };
     // One caption and its field (or a row of widgets) in the left or right half.
     auto place = [&](int row, int half, int captionIndex, const QString& caption, QWidget* field, int span = 1) {
-        QLabel* label = captionPanel(caption, this);
+        QLabel* label = FieldLabel(caption, this);
         if (captionIndex >= 0) captions_[captionIndex] = label;
         grid->addWidget(label, row, half * 2);
         grid->addWidget(field, row, half * 2 + 1, 1, span);

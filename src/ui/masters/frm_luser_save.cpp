@@ -23,20 +23,6 @@ using namespace user_store;
 namespace {
 const QString kAutoCodeKey = QStringLiteral("FrmLUser_save_AutoCode");
 
-// A caption panel of the field rows, in the colours DecorateForm gives the
-// legacy label panels (blue text for a required field's "*").
-QLabel* captionLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(label->backgroundRole(), QColor(0, 128, 128));
-    label->setPalette(pal);
-    label->setMinimumWidth(96);
-    label->setMinimumHeight(24);
-    return label;
-}
-
 HCText* textField(QWidget* parent, const QString& name, int maxBytes, int imeMode, int convertCase = HCText::CaseNone)
 {
     auto* field = new HCText(parent);
@@ -92,7 +78,7 @@ FrmLUser_save::FrmLUser_save(QWidget* parent)
     grid->setVerticalSpacing(4);
     int row = 0;
     auto addRow = [&](const QString& caption, std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches) {
-        grid->addWidget(captionLabel(caption, this), row, 0);
+        grid->addWidget(FieldLabel(caption, this), row, 0);
         auto* line = new QHBoxLayout;
         auto s = stretches.begin();
         for (QWidget* w : widgets) line->addWidget(w, s != stretches.end() ? *s++ : 0);
