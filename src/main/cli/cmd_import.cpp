@@ -1,9 +1,12 @@
 #include "main/cli/commands.h"
 
+#include "core/prompter.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "orders/import_runs.h"
 #include "orders/order_import.h"
 #include "orders/order_sheet_file.h"
+#include "rules/login_user.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -47,24 +50,85 @@ int importUsage(const QString& message)
     Err() << "tamarack-cli import: " << message << "\n"
           << "usage: tamarack-cli import --user LOGINID --customer CODE --warehouse CODE --month YYYY-MM\n"
              "         [--db LOCATION] [--sheet NAME] [--rows START:END] [--grade|--no-grade]\n"
-             "         [--check [--all]] [--yes] FILE\n"
+             "         [--check [--all]] [--yes [--again]] FILE\n"
+             "       tamarack-cli import runs [--db LOCATION] [--customer CODE] [--month YYYY-MM]\n"
+             "       tamarack-cli import undo RUN --user LOGINID [--db LOCATION] [--yes]\n"
              "  Prints the import log on stdout; questions and messages go to stderr.\n"
              "  Without --yes the questions take their default answer when no terminal is\n"
              "  attached: the start question's default is No, so nothing is imported.\n"
              "  --rows counts product rows from 1, the first row below the header row.\n"
              "  --check --all lists every unknown supplier and every unmatched product of\n"
              "  the range at once, each with its rows, and writes nothing.\n"
+             "  A sheet imported before for the same customer and month is refused unless\n"
+             "  --again is given as well: --yes alone never imports a month twice.\n"
+             "  runs lists the import runs, tab-separated; undo deletes one run's slips and\n"
+             "  order lines and reverses its balance and stock postings (the administrator\n"
+             "  or the user who ran it).\n"
              "  The password is taken from the environment variable TAMARACK_PASSWORD.\n";
     Err().flush();
     return Exit::Usage;
+}
+
+QString field(QString s)
+{
+    return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+int listRuns(const CliArgs& args)
+{
+    if (!args.unknown({"db", "customer", "month"}).isEmpty() || args.positional().size() != 1)
+        return importUsage(QStringLiteral("import runs [--customer CODE] [--month YYYY-MM]"));
+    static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-\\d{2}$"));
+    if (args.has("month") && !monthForm.match(args.value("month")).hasMatch())
+        return importUsage(QStringLiteral("--month takes YYYY-MM"));
+    if (!OpenDbForCommand(args)) return Exit::Failed;
+    try {
+        Out() << "번호\t거래처\t약칭\t거래월\t등급\t창고\t시트\t파일\t사용자\t시작\t종료\t건수\t상태\n";
+        for (const ImportRun& r : ListImportRuns(MainDb(), args.value("customer"), args.value("month")))
+            Out() << r.runNo << '\t' << r.customer << '\t' << field(r.customerName) << '\t' << r.month << '\t' << r.grade
+                  << '\t' << r.warehouse << '\t' << field(r.sheetName) << '\t' << field(r.fileName) << '\t'
+                  << r.userCode << '\t' << r.startedAt << '\t' << r.endedAt << '\t' << r.cells << '\t'
+                  << RunStateText(r) << (r.undone() ? QStringLiteral(" ") + r.undoneAt : QString()) << '\n';
+    } catch (const DbError& e) {
+        return ReportDbError(e);
+    }
+    return Exit::Ok;
+}
+
+int undoRun(const CliArgs& args)
+{
+    if (!args.unknown({"db", "user", "yes"}).isEmpty() || args.positional().size() != 2)
+        return importUsage(QStringLiteral("import undo RUN --user LOGINID [--yes]"));
+    bool isNumber = false;
+    const int runNo = args.positional().at(1).toInt(&isNumber);
+    if (!isNumber || runNo <= 0) return importUsage(QStringLiteral("RUN is a run number from import runs"));
+    if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+    try {
+        const std::optional<ImportRun> run = FindImportRun(MainDb(), runNo);
+        if (run && !run->undone()
+            && !AskYesNo(QStringLiteral("가져오기 ") + QString::number(runNo) + QStringLiteral("번(") + run->customer
+                         + QLatin1Char(' ') + run->month + QStringLiteral(", ") + QString::number(run->cells)
+                         + QStringLiteral("건)을 취소하시겠습니까?"),
+                         {}, false)) {
+            Err() << "tamarack-cli: 취소하지 않았습니다.\n";
+            return Exit::Failed;
+        }
+        const UndoOutcome out = UndoImportRun(MainDb(), runNo, LoginUser());
+        (out.result == UndoResult::Undone ? Out() : Err()) << out.message << "\n";
+        return out.result == UndoResult::Undone ? Exit::Ok : Exit::Failed;
+    } catch (const DbError& e) {
+        return ReportDbError(e);
+    }
 }
 
 } // namespace
 
 int CmdImport(const CliArgs& args)
 {
+    if (args.sub() == QLatin1String("runs") && !QFileInfo(args.sub()).isFile()) return listRuns(args);
+    if (args.sub() == QLatin1String("undo") && !QFileInfo(args.sub()).isFile()) return undoRun(args);
     const QStringList known = {"user", "customer", "warehouse", "month", "db", "sheet", "rows",
-                               "grade", "no-grade", "check", "all", "yes"};
+                               "grade", "no-grade", "check", "all", "yes", "again"};
     const QStringList bad = args.unknown(known);
     if (!bad.isEmpty()) return importUsage(QStringLiteral("unknown option --") + bad.first());
     if (args.positional().size() != 1) return importUsage(QStringLiteral("one FILE expected"));
@@ -120,6 +184,9 @@ int CmdImport(const CliArgs& args)
         Err() << "tamarack-cli: 1행(헤더)의 8열부터 일자가 없습니다. 가져올 자료가 없습니다: " << sheetName << "\n";
         return Exit::Failed;
     }
+    params.sheetName = sheetName;
+    params.fileName = QFileInfo(file).fileName();
+    params.repeats = args.has("again") ? OrderImportParams::Repeats::Ask : OrderImportParams::Repeats::Refuse;
     params.goodGrade = args.has("grade") ? true : args.has("no-grade") ? false : OrderSheetFile::isGoodGradeSheet(sheetName);
     try {
         // What the import window's customer box shows once the customer is
@@ -140,6 +207,8 @@ int CmdImport(const CliArgs& args)
     }
     const ImportOutcome outcome = args.has("check") ? importer.check(params) : importer.run(params);
     // A check that finds nothing wrong says so, rather than stopping silently.
+    if (outcome == ImportOutcome::Repeated)
+        Err() << "tamarack-cli: 이미 가져온 시트입니다. 다시 가져오려면 --again 을 함께 주세요.\n";
     if (outcome == ImportOutcome::Checked)
         Out() << "자료검사 통과: " << importer.checkedRows() << "행, " << importer.checkedCells()
               << "건을 가져올 수 있습니다.\n";
