@@ -280,10 +280,11 @@ void OrderImporter::endRun(RunEnd end)
 {
     try {
         EndImportRun(db_, runNo_, end);
-    } catch (const DbError& e) {
-        // The slips are written and carry the run; only its end time and
-        // state are missing, and the list shows it as not finished.
-        ShowExecError(e);
+    } catch (const DbError&) {
+        // Whatever kept this from being written (a lock held past the wait,
+        // the server gone) has just failed a cell and been shown. The slips
+        // carry the run all the same; the list shows it as not finished.
+        log(QStringLiteral("가져오기 내역의 종료를 기록하지 못했습니다."));
     }
 }
 
