@@ -212,6 +212,12 @@ void EndImportRun(Database& db, int runNo, RunEnd end)
                     {now(), int(end), runNo});
 }
 
+QString UndoQuestionText(const ImportRun& run)
+{
+    return QStringLiteral("가져오기 ") + QString::number(run.runNo) + QStringLiteral("번(") + run.customer + QLatin1Char(' ')
+           + run.month + QStringLiteral(", ") + QString::number(run.cells) + QStringLiteral("건)을 취소하시겠습니까?");
+}
+
 UndoOutcome UndoImportRun(Database& db, int runNo, const LoginUserInfo& user)
 {
     UndoOutcome out;

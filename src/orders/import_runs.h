@@ -69,6 +69,9 @@ int StartImportRun(Database& db, const ImportRun& run);
 // Throws DbError.
 void EndImportRun(Database& db, int runNo, RunEnd end);
 
+// "가져오기 2번(K0001 2026-12, 160건)을 취소하시겠습니까?", asked before an undo.
+QString UndoQuestionText(const ImportRun& run);
+
 enum class UndoResult { Undone, NoSuchRun, AlreadyUndone, NotPermitted };
 struct UndoOutcome {
     UndoResult result = UndoResult::NoSuchRun;

@@ -106,10 +106,7 @@ int undoRun(const CliArgs& args)
     try {
         const std::optional<ImportRun> run = FindImportRun(MainDb(), runNo);
         if (run && !run->undone()
-            && !AskYesNo(QStringLiteral("가져오기 ") + QString::number(runNo) + QStringLiteral("번(") + run->customer
-                         + QLatin1Char(' ') + run->month + QStringLiteral(", ") + QString::number(run->cells)
-                         + QStringLiteral("건)을 취소하시겠습니까?"),
-                         {}, false)) {
+            && !AskYesNo(UndoQuestionText(*run), {}, false)) {
             Err() << "tamarack-cli: 취소하지 않았습니다.\n";
             return Exit::Failed;
         }
