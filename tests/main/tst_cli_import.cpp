@@ -149,6 +149,51 @@ private Q_SLOTS:
         QCOMPARE(sql(home, ledger), once);
     }
 
+    // An undo killed at any moment leaves its run whole or undone, never
+    // part of it: the process is killed at growing delays, and after each
+    // kill the figures are those of one import or of two, matching the
+    // run's mark.
+    void killedUndoLeavesRunWholeOrUndone()
+    {
+        const QString home = freshHome("kill-undo");
+        const QString xlsx = examples + "/order_2026-12.xlsx";
+        const QString ledger = "SELECT code, curn_baln_sale, curn_baln_buy FROM customer UNION ALL "
+                               "SELECT pcode, scode, qnt FROM invn_real UNION ALL "
+                               "SELECT 'slips', COUNT(*), SUM(qnt) FROM sale UNION ALL SELECT 'orders', COUNT(*), 0 FROM ordbook_d "
+                               "ORDER BY 1, 2";
+        QCOMPARE(RunCli(home, importArgs(xlsx, {"--yes"})).exitCode, 0);
+        const QString once = sql(home, ledger);
+        QString twice;
+        int run = 1;
+        bool sawWhole = false, sawUndone = false;
+        for (int delay : {0, 40, 80, 120, 160, 200, 260, 320}) {
+            // A fresh second run whenever the last one is gone.
+            if (run == 1 || sql(home, QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runno = %1 AND undoneat = ''").arg(run))
+                                == QStringLiteral("COUNT(*)\n0\n")) {
+                QCOMPARE(RunCli(home, importArgs(xlsx, {"--yes", "--again"})).exitCode, 0);
+                ++run;
+                if (twice.isEmpty()) twice = sql(home, ledger);
+            }
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TAMARACK_HOME", home);
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.remove("TAMARACK_PASSWORD");
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(TAMARACK_CLI_PATH), {"import", "undo", QString::number(run), "--user", "ADMIN", "--yes"});
+            QVERIFY(p.waitForStarted());
+            QTest::qSleep(delay);
+            p.kill();
+            p.waitForFinished();
+            const bool undone = sql(home, QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runno = %1 AND undoneat <> ''")
+                                              .arg(run))
+                                == QStringLiteral("COUNT(*)\n1\n");
+            QCOMPARE(sql(home, ledger), undone ? once : twice);
+            (undone ? sawUndone : sawWhole) = true;
+        }
+        qInfo() << "killed while whole:" << sawWhole << "after undo:" << sawUndone;
+    }
+
     void checkOnlyWritesNothing()
     {
         const QString home = freshHome("check");
