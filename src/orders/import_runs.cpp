@@ -1,6 +1,7 @@
 #include "orders/import_runs.h"
 
 #include "core/text.h"
+#include "db/codes.h"
 #include "db/database.h"
 #include "orders/order_grid.h"
 #include "rules/login_user.h"
@@ -189,9 +190,15 @@ QList<ImportRun> EarlierImports(Database& db, const QString& customer, const QSt
                     {BoundText(customer), yyyymm(month), fingerprint});
 }
 
-int StartImportRun(Database& db, const ImportRun& run)
+int StartImportRun(Database& db, const ImportRun& run, int earlierSeen)
 {
     Transaction tx(db);
+    if (earlierSeen >= 0) {
+        // SQLite's write lock already orders the starts; on a server the
+        // starts of one customer's month wait for each other here.
+        LockCodeSeries(db, {QStringLiteral("importrun")}, run.customer + QLatin1Char(':') + yyyymm(run.month));
+        if (EarlierImports(db, run.customer, run.month, run.fingerprint).size() > earlierSeen) return 0;
+    }
     const int runNo =
         db.scalarPrepared(QStringLiteral("INSERT INTO importrun (ocode, ccode, yyyymm, grade, scode, sheetname, filename, "
                                          "fingerprint, ucode, startedat, endedat, cells, endstate, setmode, undoneat, "

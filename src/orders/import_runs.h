@@ -64,8 +64,11 @@ std::optional<ImportRun> FindImportRun(Database& db, int runNo);
 QList<ImportRun> EarlierImports(Database& db, const QString& customer, const QString& month,
                                 const QString& fingerprint);
 
-// Records a run as it starts; returns its number. Throws DbError.
-int StartImportRun(Database& db, const ImportRun& run);
+// Records a run as it starts; returns its number. With `earlierSeen` at 0
+// or more, a run is refused (0 returned, nothing written) when more earlier
+// imports of the same sheet than that exist by now: one committed on another
+// computer between the check and the start. Throws DbError.
+int StartImportRun(Database& db, const ImportRun& run, int earlierSeen = -1);
 // Throws DbError.
 void EndImportRun(Database& db, int runNo, RunEnd end);
 

@@ -214,7 +214,8 @@ ImportOutcome OrderImporter::run(const OrderImportParams& params)
         log(QStringLiteral("작업중단!"));
         return ImportOutcome::Stopped;
     }
-    if (!startRun()) return ImportOutcome::Ended;
+    bool repeated = false;
+    if (!startRun(&repeated)) return repeated ? ImportOutcome::Repeated : ImportOutcome::Ended;
     log(kDashLine);
     log(QStringLiteral("가져오기작업 시작 ") + timeOfDay());
     log(kDashLine);
@@ -253,7 +254,7 @@ bool OrderImporter::warnAboutSheet()
     return true;
 }
 
-bool OrderImporter::startRun()
+bool OrderImporter::startRun(bool* repeated)
 {
     ImportRun run;
     run.office = office_;
@@ -267,7 +268,13 @@ bool OrderImporter::startRun()
     run.userCode = userCode_;
     run.setProductMode = Opt().setProductMode;
     try {
-        runNo_ = StartImportRun(db_, run);
+        runNo_ = StartImportRun(db_, run, params_.repeats == OrderImportParams::Repeats::Allow ? -1 : earlierRuns_);
+        if (runNo_ == 0) {
+            *repeated = true;
+            log(QStringLiteral("같은 시트를 방금 다른 곳에서 가져왔습니다."));
+            log(QStringLiteral("작업중단!"));
+            return false;
+        }
     } catch (const DbError& e) {
         ShowExecError(e);
         log(QStringLiteral("가져오기 내역을 기록할 수 없어 작업을 중단합니다."));

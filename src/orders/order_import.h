@@ -22,9 +22,11 @@ struct OrderImportParams {
     QString sheetName;         // kept with the run; a month it names is checked
     QString fileName;
     // A sheet imported before for the same customer and month is warned
-    // about and the clerk asked; Refuse ends the run there instead, for a
-    // script whose --yes must not double a month.
-    enum class Repeats { Ask, Refuse };
+    // about and the clerk asked (Ask); Refuse ends the run there instead,
+    // for a script whose --yes must not double a month. Under both, an
+    // import of the same sheet committed elsewhere after the check ends the
+    // run before it writes. Allow (a script's --again) still warns and asks.
+    enum class Repeats { Ask, Refuse, Allow };
     Repeats repeats = Repeats::Ask;
 };
 
@@ -124,7 +126,9 @@ private:
     // import of the same sheet and a month in the sheet's name. False after
     // a database error (shown).
     bool warnAboutSheet();
-    bool startRun();
+    // False when the run could not start; `repeated` tells that an import
+    // of the same sheet came in from elsewhere since the check.
+    bool startRun(bool* repeated);
     void endRun(RunEnd end);
     bool pass(bool checkOnly);
     bool readRow(int row, RowValues& v);

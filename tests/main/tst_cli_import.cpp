@@ -330,7 +330,9 @@ private Q_SLOTS:
             env.insert("TAMARACK_HOME", home);
             env.insert("QT_QPA_PLATFORM", "offscreen");
             p->setProcessEnvironment(env);
-            p->start(QStringLiteral(TAMARACK_CLI_PATH), importArgs(examples + "/order_2026-12.xlsx", QStringList{"--yes"} + db));
+            // The same sheet twice on purpose: --again lets the second in.
+            p->start(QStringLiteral(TAMARACK_CLI_PATH),
+                     importArgs(examples + "/order_2026-12.xlsx", QStringList{"--yes", "--again"} + db));
         }
         QVERIFY(p1.waitForFinished(120000));
         QVERIFY(p2.waitForFinished(120000));

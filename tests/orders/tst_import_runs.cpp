@@ -129,6 +129,51 @@ private Q_SLOTS:
         QCOMPARE(CountRows("ordbook_d"), sales);
     }
 
+    // The same sheet imported elsewhere between this run's check and its
+    // start: the run ends before writing, unless repeats were allowed.
+    void sameSheetImportedElsewhereAfterTheCheck_data()
+    {
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("sales");
+        QTest::addRow("asked") << int(OrderImportParams::Repeats::Ask) << int(ImportOutcome::Repeated) << 2;
+        QTest::addRow("allowed (--again)") << int(OrderImportParams::Repeats::Allow) << int(ImportOutcome::Completed) << 4;
+    }
+    void sameSheetImportedElsewhereAfterTheCheck()
+    {
+        QFETCH(int, repeats);
+        QFETCH(int, outcome);
+        QFETCH(int, sales);
+        const OrderGrid grid = onionSheet();
+        // The month warning is logged after the check has looked for earlier
+        // imports: the other clerk's import goes in at that moment.
+        struct Observer : OrderImportObserver {
+            std::function<void(const QString&)> onLog;
+            QStringList lines;
+            void log(const QString& line) override
+            {
+                lines << line;
+                if (onLog) onLog(line);
+            }
+        } obs;
+        bool otherDone = false;
+        obs.onLog = [&](const QString& line) {
+            if (otherDone || !line.startsWith(QStringLiteral("시트명의"))) return;
+            otherDone = true;
+            RecordingObserver other;
+            QCOMPARE(int(OrderImporter(MainDb(), grid, other).run(params())), int(ImportOutcome::Completed));
+        };
+        for (int i = 0; i < 3; ++i) env->prompter().queue(Answer::Yes);
+        OrderImportParams p = params();
+        p.sheetName = QStringLiteral("2026-04 발주");
+        p.repeats = OrderImportParams::Repeats(repeats);
+        QCOMPARE(int(OrderImporter(MainDb(), grid, obs).run(p)), outcome);
+        QVERIFY(otherDone);
+        QCOMPARE(obs.lines.contains(QStringLiteral("같은 시트를 방금 다른 곳에서 가져왔습니다.")), sales == 2);
+        QCOMPARE(CountRows("sale"), sales);
+        QCOMPARE(CountRows("importrun"), sales / 2);
+    }
+
     // Every earlier run is named once, and a third import lists both.
     void everyEarlierRunIsNamed()
     {

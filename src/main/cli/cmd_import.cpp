@@ -183,7 +183,7 @@ int CmdImport(const CliArgs& args)
     }
     params.sheetName = sheetName;
     params.fileName = QFileInfo(file).fileName();
-    params.repeats = args.has("again") ? OrderImportParams::Repeats::Ask : OrderImportParams::Repeats::Refuse;
+    params.repeats = args.has("again") ? OrderImportParams::Repeats::Allow : OrderImportParams::Repeats::Refuse;
     params.goodGrade = args.has("grade") ? true : args.has("no-grade") ? false : OrderSheetFile::isGoodGradeSheet(sheetName);
     try {
         // What the import window's customer box shows once the customer is
