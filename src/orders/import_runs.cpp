@@ -67,10 +67,10 @@ struct SlipSum {
     QVariantList key;
     double sum = 0;
 };
-QList<SlipSum> slipSums(Database& db, const QString& sql, int runNo, int keyColumns)
+QList<SlipSum> slipSums(Database& db, const QString& sql, const QVariantList& values, int keyColumns)
 {
     Statement& q = db.prepared(sql);
-    db.run(q, {runNo});
+    db.run(q, values);
     QList<SlipSum> sums;
     while (q.next()) {
         SlipSum s;
@@ -89,13 +89,13 @@ void reversePostings(Database& db, const ImportRun& run, bool sale)
     const QString table = sale ? QStringLiteral("sale") : QStringLiteral("buy");
     for (const SlipSum& s : slipSums(db, QStringLiteral("SELECT ccode, SUM(total) FROM ") + table
                                              + QStringLiteral(" WHERE runno = ? GROUP BY ccode"),
-                                     run.runNo, 1))
+                                     {run.runNo}, 1))
         AddCustBalance(db, s.key[0].toString(), -s.sum, sale ? BalanceSide::Sale : BalanceSide::Buy);
     for (const SlipSum& s : slipSums(db, QStringLiteral("SELECT s.pcode, s.ocode, s.scode, MAX(p.bmanage), SUM(s.qnt) FROM ")
                                              + table
                                              + QStringLiteral(" AS s LEFT JOIN product_m AS p ON p.code = s.pcode "
                                                               "WHERE s.runno = ? GROUP BY s.pcode, s.ocode, s.scode"),
-                                     run.runNo, 4)) {
+                                     {run.runNo}, 4)) {
         // Under the set-product mode the run had, set products were not
         // stocked; whatever the mode is now, the same postings are undone.
         if (run.setProductMode == 1 && s.key[3].toInt() == 2) continue;
@@ -255,11 +255,27 @@ UndoOutcome UndoImportRun(Database& db, int runNo, const LoginUserInfo& user)
     }
     reversePostings(db, *run, true);
     reversePostings(db, *run, false);
+    const QList<SlipSum> stockRows = slipSums(db, QStringLiteral("SELECT pcode, ocode, scode, 0 FROM sale WHERE runno = ? "
+                                                                 "UNION SELECT pcode, ocode, scode, 0 FROM buy WHERE runno = ?"),
+                                              {runNo, runNo}, 3);
     out.orderLines = db.execPrepared(
         QStringLiteral("DELETE FROM ordbook_d WHERE ordno IN (SELECT ordno FROM ordbook_m WHERE runno = ?)"), {runNo});
     db.execPrepared(QStringLiteral("DELETE FROM ordbook_m WHERE runno = ?"), {runNo});
     out.sales = db.execPrepared(QStringLiteral("DELETE FROM sale WHERE runno = ?"), {runNo});
     out.purchases = db.execPrepared(QStringLiteral("DELETE FROM buy WHERE runno = ?"), {runNo});
+    // A product without its stock rows (which every product normally has
+    // from its editor) got one from the run's first posting. Had the run
+    // never happened, the row would not be there unless another slip had
+    // posted to it since.
+    for (const SlipSum& s : stockRows)
+        db.execPrepared(QStringLiteral("DELETE FROM invn_real WHERE pcode = ? AND ocode = ? AND scode = ? AND qnt = 0 "
+                                       "AND NOT EXISTS (SELECT 1 FROM invn_base AS b WHERE b.pcode = invn_real.pcode "
+                                       "AND b.ocode = invn_real.ocode AND b.scode = invn_real.scode) "
+                                       "AND NOT EXISTS (SELECT 1 FROM sale AS s WHERE s.pcode = invn_real.pcode "
+                                       "AND s.ocode = invn_real.ocode AND s.scode = invn_real.scode) "
+                                       "AND NOT EXISTS (SELECT 1 FROM buy AS s WHERE s.pcode = invn_real.pcode "
+                                       "AND s.ocode = invn_real.ocode AND s.scode = invn_real.scode)"),
+                        {s.key[0], s.key[1], s.key[2]});
     const QString summary = QStringLiteral("번호 ") + number + QStringLiteral(", ") + run->customer + QLatin1Char(' ')
                             + run->month + QStringLiteral(", 매출 ") + QString::number(out.sales)
                             + QStringLiteral("건, 매입 ") + QString::number(out.purchases) + QStringLiteral("건, 주문 ")

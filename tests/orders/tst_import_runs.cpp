@@ -289,6 +289,23 @@ private Q_SLOTS:
                     .startsWith(QStringLiteral("◈가져오기취소(번호 1, K1 2026-03")));
     }
 
+    // A product without stock rows gets them from its first posting; undo
+    // takes away only the rows no other run has posted to since.
+    void undoTakesAwayStockRowsOnlyItsRunMade()
+    {
+        const QString before = ledger();
+        const OrderGrid tofu(OrderHeaders(1), {OrderRow("청과", "두부", "부침용", "가나다라마바", "4000", {"1"})});
+        QCOMPARE(int(import(tofu, params())), int(ImportOutcome::Completed));
+        QCOMPARE(int(import(tofu, params("K1", "2026-04", 2))), int(ImportOutcome::Completed));
+        QCOMPARE(int(import(tofu, params("K1", "2026-05"))), int(ImportOutcome::Completed));
+        QCOMPARE(rows("SELECT scode, qnt FROM invn_real WHERE pcode = 'P3' ORDER BY scode"), QStringLiteral("1 0 | 2 0"));
+        QCOMPARE(int(UndoImportRun(MainDb(), 2, LoginUser()).result), int(UndoResult::Undone));
+        QCOMPARE(int(UndoImportRun(MainDb(), 1, LoginUser()).result), int(UndoResult::Undone));
+        QCOMPARE(rows("SELECT scode, qnt FROM invn_real WHERE pcode = 'P3' ORDER BY scode"), QStringLiteral("1 0"));
+        QCOMPARE(int(UndoImportRun(MainDb(), 3, LoginUser()).result), int(UndoResult::Undone));
+        QCOMPARE(ledger(), before);
+    }
+
     void undoRefused_data()
     {
         QTest::addColumn<int>("run");
