@@ -69,11 +69,6 @@ int importUsage(const QString& message)
     return Exit::Usage;
 }
 
-QString field(QString s)
-{
-    return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 int listRuns(const CliArgs& args)
 {
     if (!args.unknown({"db", "customer", "month"}).isEmpty() || args.positional().size() != 1)
@@ -85,8 +80,8 @@ int listRuns(const CliArgs& args)
     try {
         Out() << "번호\t거래처\t약칭\t거래월\t등급\t창고\t시트\t파일\t사용자\t시작\t종료\t건수\t상태\n";
         for (const ImportRun& r : ListImportRuns(MainDb(), args.value("customer"), args.value("month")))
-            Out() << r.runNo << '\t' << r.customer << '\t' << field(r.customerName) << '\t' << r.month << '\t' << r.grade
-                  << '\t' << r.warehouse << '\t' << field(r.sheetName) << '\t' << field(r.fileName) << '\t'
+            Out() << r.runNo << '\t' << r.customer << '\t' << OneField(r.customerName) << '\t' << r.month << '\t' << r.grade
+                  << '\t' << r.warehouse << '\t' << OneField(r.sheetName) << '\t' << OneField(r.fileName) << '\t'
                   << r.userCode << '\t' << r.startedAt << '\t' << r.endedAt << '\t' << r.cells << '\t'
                   << RunStateText(r) << (r.undone() ? QStringLiteral(" ") + r.undoneAt : QString()) << '\n';
     } catch (const DbError& e) {
