@@ -1,6 +1,7 @@
 #include "core/prompter.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "db/options.h"
 #include "orders/import_runs.h"
 #include "orders/order_import.h"
 #include "orders/order_sheet_file.h"
@@ -303,6 +304,38 @@ private Q_SLOTS:
         QCOMPARE(int(UndoImportRun(MainDb(), 1, LoginUser()).result), int(UndoResult::Undone));
         QCOMPARE(rows("SELECT scode, qnt FROM invn_real WHERE pcode = 'P3' ORDER BY scode"), QStringLiteral("1 0"));
         QCOMPARE(int(UndoImportRun(MainDb(), 3, LoginUser()).result), int(UndoResult::Undone));
+        QCOMPARE(ledger(), before);
+    }
+
+    // The set-product mode in force when the run posted decides what undo
+    // reverses, whichever mode is set by then: a set product the run did
+    // not stock is not stocked back, a stocked one is.
+    void undoFollowsTheSetProductModeOfItsRun_data()
+    {
+        QTest::addColumn<int>("modeAtImport");
+        QTest::addColumn<int>("modeAtUndo");
+        QTest::addRow("set products kept no stock") << 1 << 0;
+        QTest::addRow("set products were stocked") << 0 << 1;
+    }
+    void undoFollowsTheSetProductModeOfItsRun()
+    {
+        QFETCH(int, modeAtImport);
+        QFETCH(int, modeAtUndo);
+        QVERIFY_DB(MainDb().exec("UPDATE product_m SET bmanage = 2 WHERE code = 'P2'"));
+        const QString before = ledger();
+        Opt().setProductMode = modeAtImport;
+        const OrderGrid pork(OrderHeaders(1), {OrderRow("정육", "돈육", "1kg", "kg", "5000", {"3"})});
+        // A sale of 3 and a purchase of 3 leave the stock as it was, so the
+        // purchase and what it posted are taken back by hand first, leaving
+        // the sale's posting to be seen: 20 - 3, or nothing for a set product.
+        QCOMPARE(int(import(pork, params())), int(ImportOutcome::Completed));
+        QVERIFY_DB(MainDb().exec("DELETE FROM buy"));
+        QVERIFY_DB(MainDb().exec("UPDATE customer SET curn_baln_buy = 0"));
+        if (modeAtImport == 0) QVERIFY_DB(MainDb().exec("UPDATE invn_real SET qnt = qnt - 3 WHERE pcode = 'P2' AND scode = 1"));
+        QCOMPARE(number("SELECT qnt FROM invn_real WHERE scode = 1 AND pcode = 'P2'"), modeAtImport == 1 ? 20.0 : 17.0);
+        Opt().setProductMode = modeAtUndo;
+        QCOMPARE(int(UndoImportRun(MainDb(), 1, LoginUser()).result), int(UndoResult::Undone));
+        Opt().setProductMode = 0;
         QCOMPARE(ledger(), before);
     }
 
