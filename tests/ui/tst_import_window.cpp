@@ -338,6 +338,16 @@ private Q_SLOTS:
         QCOMPARE(sales(), 160);
     }
 
+    // Without a customer the runs list has nothing to list.
+    void runsListNeedsACustomer()
+    {
+        FrmTool_BatchSale2 w;
+        DialogScript dialogs;
+        w.btnRuns()->click();
+        QCOMPARE(messages(), QStringList{QStringLiteral("거래처는 필수입니다.")});
+        QCOMPARE(dialogs.unexpected(), QStringList());
+    }
+
     // A stored path whose file has gone: shown, nothing loaded, no message.
     void storedPathOfAFileThatHasGone()
     {
