@@ -4,6 +4,8 @@
 #include "core/text.h"
 #include "db/database.h"
 
+#include <algorithm>
+
 const QString kSerialOverflowMessage = QStringLiteral("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다.");
 
 namespace {
@@ -36,6 +38,31 @@ QString serialAfter(const QVariant& max, const QString& prefix, int width)
     }
     return result;
 }
+
+// The code with the highest tail among the rows `where` selects, counting
+// only codes whose last `n` characters are all digits: a clerk's "A0012X"
+// sorts above "A00050" as text but is no serial, and would make the next
+// number one that is already taken. Ordered by the tail, text order is
+// number order, so the first all-digit tail is the highest.
+QVariant highestDigitTail(Database& db, const QString& table, const QString& column, const QString& where, int n)
+{
+    // The first few rows nearly always hold the answer; all of them are read
+    // only when a clerk's codes crowd the top.
+    for (const QString& top : {QStringLiteral("TOP 20 "), QString()}) {
+        const RowSet rs = db.select(QStringLiteral("SELECT ") + top + column + QStringLiteral(" FROM ") + table
+                                    + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY RIGHT(") + column
+                                    + QStringLiteral(", ") + QString::number(n) + QStringLiteral(") DESC"));
+        for (int r = 0; r < rs.count(); ++r) {
+            const QString code = NullToEmpty(rs.at(r, 0));
+            const QString tail = code.right(n);
+            if (tail.size() == n
+                && std::all_of(tail.begin(), tail.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return code;
+        }
+        if (rs.count() < 20) break;
+    }
+    return {};
+}
 } // namespace
 
 int NextNumber(const QString& table, const QString& column, const QString& condition)
@@ -47,10 +74,18 @@ int NextNumber(const QString& table, const QString& column, const QString& condi
 
 QString NextFixedCode(const QString& table, const QString& column, int width, const QString& condition)
 {
-    const QVariant v = MainDb().scalar(withCondition(QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ")
-                                                         + table + QStringLiteral(" WHERE LEN(") + column
-                                                         + QStringLiteral(") = ") + QString::number(width),
-                                                     condition, " AND "));
+    return NextFixedCodeOn(MainDb(), table, column, width, condition);
+}
+
+QString NextFixedCodeOn(Database& db, const QString& table, const QString& column, int width,
+                        const QString& condition)
+{
+    LockCodeSeries(db, {table + QLatin1Char('.') + column}, QString());
+    const QVariant v = highestDigitTail(
+        db, table, column,
+        withCondition(QStringLiteral("LEN(") + column + QStringLiteral(") = ") + QString::number(width), condition,
+                      " AND "),
+        width);
     const qint64 next = (v.isNull() || !v.isValid()) ? 1 : qint64(LenientNumber(v.toString())) + 1;
     return padded(next, width);
 }
@@ -58,21 +93,29 @@ QString NextFixedCode(const QString& table, const QString& column, int width, co
 QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition)
 {
+    return NextPrefixCodeOn(MainDb(), table, column, width, prefix, condition);
+}
+
+QString NextPrefixCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
+                         const QString& condition)
+{
     const int n = width - int(prefix.size());
     if (n <= 0) return prefix;
+    // With or without a prefix the serials of one table and column can meet
+    // ("12" + "0001" is also the bare serial "120001"), so one lock covers them all.
+    LockCodeSeries(db, {table + QLatin1Char('.') + column}, QString());
     const QString zeros(n, QLatin1Char('0'));
     const QString nines(n, QLatin1Char('9'));
-    QString sql = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ");
+    QString where;
     if (!prefix.isEmpty())
-        sql += column + QStringLiteral(" LIKE '") + SqlText(prefix) + QStringLiteral("%' AND RIGHT(") + column
-               + QStringLiteral(", ") + QString::number(n) + QStringLiteral(") BETWEEN '") + zeros
-               + QStringLiteral("' AND '") + nines + QLatin1Char('\'');
+        where = column + QStringLiteral(" LIKE '") + SqlText(prefix) + QStringLiteral("%' AND RIGHT(") + column
+                + QStringLiteral(", ") + QString::number(n) + QStringLiteral(") BETWEEN '") + zeros
+                + QStringLiteral("' AND '") + nines + QLatin1Char('\'');
     else
-        sql += column + QStringLiteral(" BETWEEN '") + zeros + QStringLiteral("' AND '") + nines
-               + QStringLiteral("' AND LEN(") + column + QStringLiteral(") = ") + QString::number(n)
-               + QStringLiteral(" AND ISNUMERIC(") + column + QStringLiteral(") <> 0");
-    sql = withCondition(sql, condition, " AND ");
-    return serialAfter(MainDb().scalar(sql), prefix, width);
+        where = column + QStringLiteral(" BETWEEN '") + zeros + QStringLiteral("' AND '") + nines
+                + QStringLiteral("' AND LEN(") + column + QStringLiteral(") = ") + QString::number(n);
+    where = withCondition(where, condition, " AND ");
+    return serialAfter(highestDigitTail(db, table, column, where, n), prefix, width);
 }
 
 // On a server shared by several computers, a transaction that computes a
@@ -107,7 +150,8 @@ QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QStri
     // engines: a LIKE pattern is no range on PostgreSQL's case-blind text
     // (it scans), and it would take a "%" or "_" in the prefix as a wildcard.
     // U+FFFF sorts after every character a code holds.
-    const QString exact = BoundText(prefix);
+    // An empty prefix is bound as '', not as NULL, which would match nothing.
+    const QString exact = prefix.isEmpty() ? QStringLiteral("") : BoundText(prefix);
     const QString upper = exact + QChar(0xFFFF);
     QString sql = QStringLiteral("SELECT ");
     QVariantList bounds;

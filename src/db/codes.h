@@ -10,11 +10,19 @@ class Database;
 // the same moment, call them inside a write transaction and insert in it.
 int NextNumber(const QString& table, const QString& column, const QString& condition = {});
 // The next code of exactly `width` digits: "000001" for width 6 on an empty table.
+// Only codes made of digits alone count.
 QString NextFixedCode(const QString& table, const QString& column, int width, const QString& condition = {});
+QString NextFixedCodeOn(Database& db, const QString& table, const QString& column, int width,
+                        const QString& condition = {});
 // Prefix + serial filling the width; "" (after the overflow box) when the
 // serial has run out; the prefix unchanged when it is as long as the width.
+// Only codes whose serial part is all digits count.
 QString NextPrefixCode(const QString& table, const QString& column, int width, const QString& prefix,
                        const QString& condition = {});
+// The two above on a given connection; on a server inside a transaction
+// they first take the lock of (table, column), held until it ends.
+QString NextPrefixCodeOn(Database& db, const QString& table, const QString& column, int width,
+                         const QString& prefix, const QString& condition = {});
 // The next code among those that begin with the prefix (taken as it is:
 // "%" and "_" are no wildcards). Kept prepared: `condition` is to be fixed
 // text, never built from ever-new values.

@@ -25,9 +25,9 @@ int runCommand()
     raw.removeFirst();
     CliArgs args;
     QString error;
-    if (!args.parse(raw, commandFlags(), &error)) return Usage(error);
-    if (args.command().isEmpty() || args.has(QStringLiteral("help")) || args.command() == QLatin1String("help"))
-        return Usage();
+    if (!args.parse(raw, commandFlags(), &error)) return UsageError(args, error);
+    if (WantsHelp(args)) return PrintHelp(args);
+    if (args.command().isEmpty()) return UsageError(args, QStringLiteral("명령이 없습니다."));
 
     ConsolePrompter prompter(args.has(QStringLiteral("yes")) ? ConsolePrompter::Mode::AlwaysYes
                                                              : ConsolePrompter::Mode::Interactive);
@@ -46,7 +46,7 @@ int runCommand()
     else if (cmd == QLatin1String("buylist")) rc = CmdBuylist(args);
     else if (cmd == QLatin1String("zip")) rc = CmdZip(args);
     else if (cmd == QLatin1String("find")) rc = CmdFind(args);
-    else rc = Usage(QStringLiteral("unknown command: ") + cmd);
+    else rc = UsageError(args, QStringLiteral("알 수 없는 명령입니다: ") + cmd);
     Out().flush();
     Err().flush();
     DestroyApp();
@@ -64,7 +64,7 @@ bool needsGui(int argc, char** argv)
     if (!args.parse(raw, commandFlags(), &error)) return false;
     static const QStringList quiet = {QStringLiteral("import"), QStringLiteral("init"),   QStringLiteral("sql"),
                                       QStringLiteral("match"),  QStringLiteral("whoami"), QStringLiteral("rights")};
-    return !quiet.contains(args.command()) && !args.command().isEmpty();
+    return !quiet.contains(args.command()) && !args.command().isEmpty() && !WantsHelp(args);
 }
 } // namespace
 

@@ -1,8 +1,14 @@
 #include "masters/product_store.h"
 
+#include "core/rounding.h"
 #include "core/text.h"
+#include "db/codes.h"
 #include "db/database.h"
 #include "rules/lookups.h"
+#include "rules/postings.h"
+
+#include <QDate>
+#include <QDateTime>
 
 namespace product_store {
 
@@ -136,6 +142,180 @@ std::vector<ProductClass> SmallClasses(Database& db, const QString& pathPrefix, 
 QString ClassEntryText(const ProductClass& c)
 {
     return c.path + QLatin1Char(' ') + c.name;
+}
+
+std::optional<ProductRecord> LoadProduct(Database& db, const QString& code, int office)
+{
+    RowSet rs = db.select(QStringLiteral("SELECT * FROM product_m AS m, product_d AS d WHERE m.code = d.pcode AND ocode = ")
+                          + QString::number(office) + QStringLiteral(" AND code = '") + SqlText(code)
+                          + QLatin1Char('\''));
+    if (rs.count() == 0) return std::nullopt;
+    ProductRecord r;
+    r.code = rs.text(QStringLiteral("code"));
+    r.code2 = rs.text(QStringLiteral("code2"));
+    r.barcode = rs.text(QStringLiteral("bcode"));
+    for (int i = 0; i < 5; ++i) r.moreBarcodes[i] = rs.text(QStringLiteral("bcode%1").arg(i + 2));
+    r.name = rs.text(QStringLiteral("name"));
+    r.spec = rs.text(QStringLiteral("norm"));
+    r.classCode = rs.text(QStringLiteral("classcode"));
+    r.unit = rs.text(QStringLiteral("unit"));
+    r.memo = rs.text(QStringLiteral("bigo"));
+    r.supplier = rs.text(QStringLiteral("ccode"));
+    r.taxMode = rs.integer(QStringLiteral("taxmode"));
+    r.packQty = rs.number(QStringLiteral("packqnt"));
+    r.stockKind = rs.integer(QStringLiteral("bmanage"));
+    r.material = rs.value(QStringLiteral("qcode")).isNull() ? -1 : rs.integer(QStringLiteral("qcode"));
+    for (int i = 0; i < kPictureCount; ++i) r.pictures[i] = rs.text(QStringLiteral("pic%1").arg(i + 1));
+    r.color = rs.value(QStringLiteral("color")).toLongLong();
+    r.buyPrice = rs.number(QStringLiteral("buyprice"));
+    r.salePrice = rs.number(QStringLiteral("saleprice"));
+    r.properQty = rs.number(QStringLiteral("safeqnt"));
+    r.basePrice = rs.number(QStringLiteral("baseprice"));
+    r.buyPercent = rs.number(QStringLiteral("buypricepct"));
+    r.salePercent = rs.number(QStringLiteral("salepricepct"));
+    return r;
+}
+
+namespace {
+QVariantList boundTexts(const QStringList& texts, int count)
+{
+    QVariantList out;
+    for (int i = 0; i < count; ++i) out << BoundText(texts.value(i));
+    return out;
+}
+
+void insertProduct(Database& db, const ProductRecord& r, const QString& code, const QString& barcode)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVariantList values{BoundText(code), BoundText(r.code2), BoundText(barcode), BoundText(r.name),
+                        BoundText(r.spec), r.taxMode, r.packQty, BoundText(r.classCode), BoundText(r.unit),
+                        r.stockKind, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), now,
+                        BoundText(r.memo), BoundText(r.supplier), r.material};
+    values << boundTexts(r.pictures, kPictureCount) << r.color << boundTexts(r.moreBarcodes, 5);
+    db.execPrepared(QStringLiteral("INSERT INTO product_m (code, code2, bcode, name, norm, taxmode, packqnt, classcode"
+                                   ", unit, bmanage, regdate, lastmodify, bigo, ccode, qcode"
+                                   ", pic1, pic2, pic3, pic4, pic5, pic6, color"
+                                   ", bcode2, bcode3, bcode4, bcode5, bcode6)"
+                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    values);
+}
+
+int updateProduct(Database& db, const ProductRecord& r, const QString& barcode)
+{
+    QVariantList values{BoundText(barcode), BoundText(r.code2), BoundText(r.name), BoundText(r.spec), r.taxMode,
+                        r.packQty, BoundText(r.classCode), BoundText(r.unit), r.stockKind, BoundText(r.memo),
+                        BoundText(r.supplier), r.material};
+    values << boundTexts(r.pictures, kPictureCount) << r.color << boundTexts(r.moreBarcodes, 5)
+           << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << BoundText(r.code);
+    // A set product is kept one whatever the no-stock box says: the box
+    // knows only the two kinds of a single product.
+    return db.execPrepared(QStringLiteral("UPDATE product_m SET bcode = ?, code2 = ?, name = ?, norm = ?, taxmode = ?"
+                                          ", packqnt = ?, classcode = ?, unit = ?"
+                                          ", bmanage = CASE WHEN bmanage = 2 THEN 2 ELSE ? END"
+                                          ", bigo = ?, ccode = ?, qcode = ?"
+                                          ", pic1 = ?, pic2 = ?, pic3 = ?, pic4 = ?, pic5 = ?, pic6 = ?, color = ?"
+                                          ", bcode2 = ?, bcode3 = ?, bcode4 = ?, bcode5 = ?, bcode6 = ?"
+                                          ", lastmodify = ? WHERE code = ?"),
+                           values);
+}
+
+QVariantList figures(const ProductRecord& r)
+{
+    return {r.buyPrice, r.salePrice, r.properQty, r.basePrice, r.buyPercent, r.salePercent};
+}
+} // namespace
+
+ProductSaveResult SaveProduct(Database& db, const ProductRecord& record, const ProductSave& how, ProgressSink* progress)
+{
+    ProductSaveResult result;
+    Transaction tx(db);
+    QString code = BoundText(record.code).trimmed();
+    QString barcode = BoundText(record.barcode).trimmed();
+    if (how.autoBarcode && barcode.isEmpty())
+        barcode = NextFixedCodeOn(db, QStringLiteral("product_m"), QStringLiteral("bcode"), 6);
+    result.barcode = barcode;
+
+    if (how.adding) {
+        if (how.autoCode) code = NextPrefixCodeOn(db, QStringLiteral("product_m"), QStringLiteral("code"), 6, code);
+        result.code = code;
+        if (code.isEmpty()) {
+            result.outcome = SaveOutcome::NoCode;
+            return result;
+        }
+        if (OtherProductHas(db, QStringLiteral("code"), code)) {
+            result.outcome = SaveOutcome::CodeTaken;
+            return result;
+        }
+        insertProduct(db, record, code, barcode);
+        const RowSet offices = db.select(QStringLiteral("SELECT code FROM office ORDER BY code"));
+        for (int i = 0; i < offices.count(); ++i)
+            db.execPrepared(QStringLiteral("INSERT INTO product_d (pcode, ocode, buyprice, saleprice, safeqnt, baseprice"
+                                           ", buypricepct, salepricepct) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                            QVariantList{code, offices.at(i, 0).toInt()} + figures(record));
+        CreateStockRows(db, code, record.buyPrice, 0, progress);
+    } else {
+        result.code = code;
+        ProductRecord changed = record;
+        changed.code = code;
+        if (updateProduct(db, changed, barcode) == 0) return result;   // gone: NotWritten, rolled back
+        QVariantList values = figures(record);
+        values << code;
+        QString sql = QStringLiteral("UPDATE product_d SET buyprice = ?, saleprice = ?, safeqnt = ?, baseprice = ?"
+                                     ", buypricepct = ?, salepricepct = ? WHERE pcode = ?");
+        if (!how.allOffices) {
+            sql += QStringLiteral(" AND ocode = ?");
+            values << how.office;
+        }
+        db.execPrepared(sql, values);
+        if (record.buyPrice != 0)
+            db.execPrepared(QStringLiteral("UPDATE invn_base SET price = ? WHERE pcode = ? AND indate = '0000-00-00'"
+                                           " AND price = 0"),
+                            {record.buyPrice, code});
+        if (BoundText(record.name) != BoundText(how.loadedName) || BoundText(record.spec) != BoundText(how.loadedSpec)) {
+            for (const QString& table : {QStringLiteral("buy"), QStringLiteral("sale")})
+                db.execPrepared(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET pname = ?, pnorm = ? WHERE pcode = ?"),
+                                {BoundText(record.name), BoundText(record.spec), code});
+        }
+    }
+    tx.commit();
+    result.outcome = SaveOutcome::Saved;
+    return result;
+}
+
+bool OtherProductHas(Database& db, const QString& column, const QString& value, const QString& exceptCode)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM product_m WHERE ") + column + QStringLiteral(" = ?");
+    QVariantList values{BoundText(value)};
+    if (!exceptCode.isEmpty()) {
+        sql += QStringLiteral(" AND code <> ?");
+        values << BoundText(exceptCode);
+    }
+    return db.scalarPrepared(sql, values).toInt() > 0;
+}
+
+bool SameNameAndSpecExists(Database& db, const QString& name, const QString& spec, const QString& exceptCode)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM product_m WHERE name = ? AND norm = ?");
+    QVariantList values{BoundText(name), BoundText(spec)};
+    if (!exceptCode.isEmpty()) {
+        sql += QStringLiteral(" AND code <> ?");
+        values << BoundText(exceptCode);
+    }
+    return db.scalarPrepared(sql, values).toInt() > 0;
+}
+
+QStringList SpecsOfName(Database& db, const QString& name)
+{
+    const RowSet rs = db.select(QStringLiteral("SELECT norm FROM product_m WHERE name = '") + SqlText(name)
+                                + QStringLiteral("' ORDER BY norm"));
+    QStringList specs;
+    for (int r = 0; r < rs.count(); ++r) specs << NullToEmpty(rs.at(r, 0));
+    return specs;
+}
+
+double PriceFromStandard(double standardPrice, double percent)
+{
+    return RoundHalfUp(standardPrice + standardPrice * percent / 100.0, 0);
 }
 
 } // namespace product_store

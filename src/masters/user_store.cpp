@@ -1,6 +1,11 @@
 #include "masters/user_store.h"
 
+#include "core/password_hash.h"
+#include "db/codes.h"
 #include "db/database.h"
+#include "rules/login_user.h"
+
+#include <algorithm>
 
 namespace user_store {
 
@@ -45,6 +50,148 @@ ListQuery Query(const QString& top, const QString& search)
     q.search = search;
     q.orderBy = QStringLiteral("name, code");
     return q;
+}
+
+} // namespace user_store
+
+namespace user_store {
+
+std::optional<UserRecord> LoadUser(Database& db, const QString& code)
+{
+    Statement& q = db.prepared(QStringLiteral("SELECT code, loginid, name, ocode, serial, zipcode, addr1, addr2, telno, "
+                                              "hpno, bigo FROM local_user WHERE code = ?"));
+    db.run(q, {BoundText(code)});
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+    UserRecord r;
+    r.code = text(0);
+    r.loginId = text(1);
+    r.name = text(2);
+    r.office = q.value(3).toInt();
+    r.serial = text(4);
+    r.zipCode = text(5);
+    r.addr1 = text(6);
+    r.addr2 = text(7);
+    r.telNo = text(8);
+    r.hpNo = text(9);
+    r.memo = text(10);
+    q.finish();
+    return r;
+}
+
+UserRights RightsOver(const QString& actingUser, const QString& code)
+{
+    if (IsAdminCode(actingUser)) return IsAdminCode(code) ? UserRights::PasswordOnly : UserRights::Everything;
+    return !actingUser.isEmpty() && actingUser == code ? UserRights::PasswordOnly : UserRights::Nothing;
+}
+
+bool MayAddUsers(const QString& actingUser)
+{
+    return IsAdminCode(actingUser);
+}
+
+QString NextUserCode(Database& db, const QString& prefix)
+{
+    const int tail = kCodeWidth - int(prefix.size());
+    if (tail <= 0) return prefix;
+    // A handful of rows: read them and keep the codes of this prefix whose
+    // tail is all digits, so that a code such as "1A" never moves the series.
+    const RowSet rs = db.select(QStringLiteral("SELECT code FROM local_user"));
+    qint64 highest = 0;
+    for (int r = 0; r < rs.count(); ++r) {
+        const QString code = rs.at(r, 0).toString();
+        if (code.size() != kCodeWidth || !code.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        const QString digits = code.right(tail);
+        if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            highest = std::max(highest, digits.toLongLong());
+    }
+    const QString next = QStringLiteral("%1").arg(highest + 1, tail, 10, QLatin1Char('0'));
+    return next.size() > tail ? QString() : prefix + next;
+}
+
+namespace {
+bool exists(Database& db, const QString& where, const QVariantList& values)
+{
+    return db.scalarPrepared(QStringLiteral("SELECT COUNT(*) FROM local_user WHERE ") + where, values).toInt() > 0;
+}
+} // namespace
+
+UserSaveResult SaveUser(Database& db, const UserSaveRequest& request)
+{
+    const UserRecord& rec = request.record;
+    UserSaveResult result;
+    result.code = rec.code;
+    if (request.adding ? !MayAddUsers(request.actingUser)
+                       : RightsOver(request.actingUser, rec.code) == UserRights::Nothing) {
+        result.outcome = UserSaveOutcome::NotAllowed;
+        return result;
+    }
+    // Hashed before the transaction: the write lock is not held while it works.
+    std::optional<QString> hash;
+    if (!rec.newPassword.isEmpty() || request.adding) {
+        hash = HashPassword(rec.newPassword);
+        if (!hash) {
+            result.outcome = UserSaveOutcome::HashFailed;
+            return result;
+        }
+    }
+
+    Transaction tx(db);
+    LockCodeSeries(db, {QStringLiteral("local_user")}, {});
+    QString code = rec.code;
+    if (request.adding && request.autoCode) {
+        code = NextUserCode(db, rec.code);
+        result.code = code;
+        if (code.isEmpty()) {
+            result.outcome = UserSaveOutcome::SeriesFull;
+            return result;
+        }
+    }
+    // A password-only change keeps the stored login id, which is no clash.
+    const bool wholeRecord = request.adding || RightsOver(request.actingUser, code) == UserRights::Everything;
+    if (wholeRecord && !rec.loginId.isEmpty() && exists(db, QStringLiteral("loginid = ? AND code <> ?"), {BoundText(rec.loginId), BoundText(code)})) {
+        result.outcome = UserSaveOutcome::LoginIdTaken;
+        return result;
+    }
+    int written = 0;
+    if (request.adding) {
+        if (exists(db, QStringLiteral("code = ?"), {BoundText(code)})) {
+            result.outcome = UserSaveOutcome::CodeTaken;
+            return result;
+        }
+        written = db.execPrepared(
+            QStringLiteral("INSERT INTO local_user (code, loginid, name, loginpwd, ocode, serial, zipcode, addr1, addr2, "
+                           "telno, hpno, bigo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {BoundText(code), BoundText(rec.loginId), BoundText(rec.name), *hash, rec.office, BoundText(rec.serial),
+             BoundText(rec.zipCode), BoundText(rec.addr1), BoundText(rec.addr2), BoundText(rec.telNo),
+             BoundText(rec.hpNo), BoundText(rec.memo)});
+    } else if (!wholeRecord) {
+        // Untouched, the stored hash stays and there is nothing to write.
+        written = hash ? db.execPrepared(QStringLiteral("UPDATE local_user SET loginpwd = ? WHERE code = ?"),
+                                         {*hash, BoundText(code)})
+                       : int(exists(db, QStringLiteral("code = ?"), {BoundText(code)}));
+    } else {
+        const QVariantList fields = {BoundText(rec.name), BoundText(rec.loginId), rec.office, BoundText(rec.serial),
+                                     BoundText(rec.zipCode), BoundText(rec.addr1), BoundText(rec.addr2),
+                                     BoundText(rec.telNo), BoundText(rec.hpNo), BoundText(rec.memo)};
+        const QString set = QStringLiteral("UPDATE local_user SET name = ?, loginid = ?, ocode = ?, serial = ?, zipcode = ?, "
+                                           "addr1 = ?, addr2 = ?, telno = ?, hpno = ?, bigo = ?");
+        if (hash)
+            written = db.execPrepared(set + QStringLiteral(", loginpwd = ? WHERE code = ?"),
+                                      fields + QVariantList{*hash, BoundText(code)});
+        else
+            written = db.execPrepared(set + QStringLiteral(" WHERE code = ?"), fields + QVariantList{BoundText(code)});
+    }
+    if (written == 0) {
+        result.outcome = UserSaveOutcome::NotWritten;
+        return result;
+    }
+    tx.commit();
+    result.outcome = UserSaveOutcome::Saved;
+    return result;
 }
 
 } // namespace user_store

@@ -36,11 +36,25 @@ public:
     virtual QString Result() const = 0;
 };
 
+// A list window told by its editor of each saved record, so that the grid
+// shows it without searching again.
+class RecordSync {
+public:
+    virtual ~RecordSync() = default;
+    // `mode` 1: the record was added (a row is appended); 2: it was changed
+    // (the active row is rewritten).
+    virtual void SyncUpdate(int mode, const QString& code) = 0;
+};
+
 // An editor used to register a new record.
 class RecordEditor {
 public:
     virtual ~RecordEditor() = default;
     enum Mode { Add = 1, Edit = 2 };
+    // The list to tell of each save, or none; and whether the clerk may
+    // keep adding (only when the list's add button opened the editor).
+    virtual void setCaller(RecordSync* caller) { Q_UNUSED(caller); }
+    virtual void showContinueAdd(bool show) { Q_UNUSED(show); }
     // `filter` is the list's filter text (customers: the kind, optionally a
     // NUL and the outsourcing flag); `word` pre-fills the name in add mode.
     virtual void SetFormMode(int mode, const QString& filter, const QString& codeOrWord) = 0;

@@ -164,11 +164,18 @@ void AddCustBase(Database& db, const QString& customer, double buyBalance, doubl
 
 void CreateCustBaseRows(Database& db, const QString& customer, double buyBalance, double saleBalance)
 {
-    AddCustBase(db, customer, buyBalance, saleBalance, kOpeningMonth);
+    // A row left behind for the code (a customer deleted and its code taken
+    // again) is kept as it is: failing on it would, on a server, abort the
+    // caller's whole transaction.
+    static thread_local KeptStatement insert(
+        QStringLiteral("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES (?, ?, ?, ?)"
+                       " ON CONFLICT (yyyymm, ccode) DO NOTHING"));
+    const QString code = BoundText(customer);
+    db.execPrepared(insert, {kOpeningMonth, code, buyBalance, saleBalance});
     const RowSet months = db.select(QStringLiteral("SELECT yyyymm FROM cust_base WHERE yyyymm <> '000000'"
                                                    " GROUP BY yyyymm ORDER BY yyyymm"));
     for (int i = 0; i < months.count(); ++i)
-        AddCustBase(db, customer, buyBalance, saleBalance, NullToEmpty(months.at(i, 0)));
+        db.execPrepared(insert, {NullToEmpty(months.at(i, 0)), code, buyBalance, saleBalance});
 }
 
 void AddInvnBase(Database& db, const QString& product, int office, int warehouse, const QString& month,
@@ -201,8 +208,16 @@ void CreateStockRows(Database& db, const QString& product, double price, double 
     for (int i = 0; i < pairs.count(); ++i) {
         const int office = pairs.at(i, 0).toInt();
         const int warehouse = pairs.at(i, 1).toInt();
-        AddInvnBase(db, product, office, warehouse, kOpeningMonth, QStringLiteral("0000-00-00"), price, quantity);
-        AddInvnReal(db, product, office, warehouse, quantity);
+        // A product code used before (a product deleted while its stock rows
+        // stayed) may find its opening rows there already: they are kept.
+        db.execPrepared(QStringLiteral("INSERT INTO invn_base (yyyymm, ocode, scode, pcode, price, indate, qnt)"
+                                       " VALUES (?, ?, ?, ?, ?, ?, ?)"
+                                       " ON CONFLICT (yyyymm, ocode, scode, pcode) DO NOTHING"),
+                        {kOpeningMonth, office, warehouse, BoundText(product), price, QStringLiteral("0000-00-00"),
+                         quantity});
+        db.execPrepared(QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
+                                       " ON CONFLICT (ocode, scode, pcode) DO NOTHING"),
+                        {office, warehouse, BoundText(product), quantity});
         if (progress) {
             value = value >= maximum ? 0 : value + 1;
             progress->setValue(value);

@@ -62,10 +62,13 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink =
 // `month` empty: this month ("yyyyMM").
 void AddCustBase(Database& db, const QString& customer, double buyBalance, double saleBalance,
                  const QString& month = {});
+// The opening row (month "000000") and one for every month already in
+// `cust_base`; a row the customer already has is skipped.
 void CreateCustBaseRows(Database& db, const QString& customer, double buyBalance, double saleBalance);
 void AddInvnBase(Database& db, const QString& product, int office, int warehouse, const QString& month,
                  const QString& date, double price, double quantity);
 void AddInvnReal(Database& db, const QString& product, int office, int warehouse, double quantity);
+// Rows that exist already are left as they are.
 void CreateStockRows(Database& db, const QString& product, double price, double quantity,
                      ProgressSink* progress = nullptr);
 // False when nothing is written (the administrator's actions are not logged).

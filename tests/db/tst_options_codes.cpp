@@ -130,6 +130,26 @@ private Q_SLOTS:
         QVERIFY(env->prompter().prompts().isEmpty());
     }
 
+    // A code whose serial part holds a letter sorts above the real serials
+    // as text; it must not decide the next number, or that number may be
+    // one already taken.
+    void onlyDigitSerialsCount()
+    {
+        for (const char* c : {"A00050", "A0012X", "000123", "12345678", "00A999", "ZZZZZZ"})
+            ExecSQL(QStringLiteral("INSERT INTO product_m (code, bcode, name) VALUES ('%1', '%1', 'p')").arg(QLatin1String(c)));
+        QCOMPARE(NextPrefixCode(QStringLiteral("product_m"), QStringLiteral("code"), 6, QStringLiteral("A0")),
+                 QStringLiteral("A00051"));
+        QCOMPARE(NextPrefixCode(QStringLiteral("product_m"), QStringLiteral("code"), 6, QString()),
+                 QStringLiteral("000124"));
+        QCOMPARE(NextFixedCode(QStringLiteral("product_m"), QStringLiteral("bcode"), 6), QStringLiteral("000124"));
+        // More such codes than a first look reads.
+        for (int i = 0; i < 25; ++i)
+            ExecSQL(QStringLiteral("INSERT INTO product_m (code, name) VALUES ('A%1X', 'p')").arg(i + 100, 4, 10, QLatin1Char('0')));
+        QCOMPARE(NextPrefixCode(QStringLiteral("product_m"), QStringLiteral("code"), 6, QStringLiteral("A0")),
+                 QStringLiteral("A00051"));
+        QVERIFY(env->prompter().prompts().isEmpty());
+    }
+
     void prefixSerialOverflow()
     {
         ExecSQL(QStringLiteral("INSERT INTO customer (code) VALUES ('9999')"));

@@ -249,11 +249,13 @@ private Q_SLOTS:
                       QStringLiteral("ccode = 'C9' AND yyyymm = '") + QDate::currentDate().toString(QStringLiteral("yyyyMM"))
                           + QLatin1Char('\'')),
                  1);
-        // A second opening row for the same customer is refused with the box,
-        // and reported as a failure.
-        QVERIFY(!CreateCustBaseRows(QStringLiteral("C2"), 0, 0));
-        QCOMPARE(env->prompter().prompts().size(), 1);
-        QVERIFY(env->prompter().texts()[0].startsWith(QStringLiteral("Error 3022: ")));
+        // Rows the customer already has are skipped, not an error: they keep
+        // their balances, and the months it lacked are still added.
+        exec(QStringLiteral("INSERT INTO cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('202603', 'C1', 0, 0)"));
+        QVERIFY(CreateCustBaseRows(QStringLiteral("C2"), 0, 0));
+        QCOMPARE(env->prompter().prompts().size(), 0);
+        QCOMPARE(rows(QStringLiteral("cust_base"), QStringLiteral("ccode = 'C2' AND baln_sale = 250.5")), 3);
+        QCOMPARE(rows(QStringLiteral("cust_base"), QStringLiteral("ccode = 'C2' AND yyyymm = '202603' AND baln_sale = 0")), 1);
     }
 
     void newProductGetsEveryStockRow()

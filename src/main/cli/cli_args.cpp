@@ -13,7 +13,7 @@ bool CliArgs::parse(const QStringList& args, const QStringList& flags, QString* 
                 name = name.left(eq);
             } else if (!flags.contains(name)) {
                 if (i + 1 >= args.size()) {
-                    *error = QStringLiteral("--%1 needs a value").arg(name);
+                    *error = QStringLiteral("--%1 옵션에 값이 필요합니다.").arg(name);
                     return false;
                 }
                 value = args[++i];

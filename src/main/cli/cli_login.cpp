@@ -7,7 +7,7 @@ bool LoginForCommand(const CliArgs& args)
 {
     const QString id = args.value(QStringLiteral("user")).trimmed();
     if (id.isEmpty()) {
-        Err() << "tamarack-cli: " << kEnterUserIdText << " (--user LOGINID)\n";
+        Err() << "tamarack-cli: " << kEnterUserIdText << " (--user 아이디)\n";
         Err().flush();
         return false;
     }

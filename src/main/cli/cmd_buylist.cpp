@@ -12,15 +12,17 @@
 
 int CmdBuylist(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({"user", "db", "date", "save", "replace", "pdf"});
-    if (!bad.isEmpty() || !args.positional().isEmpty())
-        return Usage(QStringLiteral("buylist: --user ID --date YYYY-MM-DD [--save [--replace]] [--pdf OUT.pdf] expected"));
+    if (const QString problem = UnexpectedArgument(args, {"user", "db", "date", "save", "replace", "pdf"}, 0);
+        !problem.isEmpty())
+        return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
+    if (!args.has(QStringLiteral("date"))) return UsageError(args, MissingOption(QStringLiteral("date")));
     const QDate day = QDate::fromString(args.value(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
-    if (!day.isValid()) return Usage(QStringLiteral("buylist: --date YYYY-MM-DD expected"));
+    if (!day.isValid()) return UsageError(args, WrongDayText(QStringLiteral("date"), args.value(QStringLiteral("date"))));
     if (args.has(QStringLiteral("pdf")) && args.value(QStringLiteral("pdf")).isEmpty())
-        return Usage(QStringLiteral("buylist: --pdf takes a file name"));
+        return UsageError(args, QStringLiteral("--pdf에 파일 이름이 필요합니다."));
     if (args.has(QStringLiteral("replace")) && !args.has(QStringLiteral("save")))
-        return Usage(QStringLiteral("buylist: --replace goes with --save"));
+        return UsageError(args, QStringLiteral("--replace는 --save와 함께 씁니다."));
     if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
 
     // A saved list may hold the clerks' typing (stock, added lines); the

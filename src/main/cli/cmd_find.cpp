@@ -52,18 +52,20 @@ int findZip(const CliArgs& args, const QString& word)
 
 int CmdFind(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({QStringLiteral("db"), QStringLiteral("user"), QStringLiteral("filter"),
-                                          QStringLiteral("order")});
     const QStringList pos = args.positional();
     static const QStringList kinds = {QStringLiteral("customer"), QStringLiteral("product"), QStringLiteral("user"),
                                       QStringLiteral("zip")};
-    if (!bad.isEmpty() || pos.isEmpty() || pos.size() > 2 || !kinds.contains(pos.first()))
-        return Usage(QStringLiteral("find: customer|product|user|zip WORD expected"));
+    if (pos.isEmpty() || !kinds.contains(pos.first()))
+        return UsageError(args, QStringLiteral("무엇을 찾을지 customer, product, user, zip 중 하나로 쓰세요."));
+    if (const QString problem = UnexpectedArgument(
+            args, {QStringLiteral("db"), QStringLiteral("user"), QStringLiteral("filter"), QStringLiteral("order")}, 2);
+        !problem.isEmpty())
+        return UsageError(args, problem);
     const QString kind = pos.first();
     const QString word = pos.value(1);
     const QString orderText = args.value(QStringLiteral("order"), QStringLiteral("name"));
     if (orderText != QLatin1String("name") && orderText != QLatin1String("code"))
-        return Usage(QStringLiteral("find: --order code|name"));
+        return UsageError(args, QStringLiteral("--order는 code 또는 name 입니다: ") + orderText);
     const bool byCode = orderText == QLatin1String("code");
     if (kind == QLatin1String("zip")) return findZip(args, word);
 

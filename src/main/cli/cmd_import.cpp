@@ -47,35 +47,16 @@ void PrintUnmatchedReport(const UnmatchedReport& report)
 
 int importUsage(const QString& message)
 {
-    Err() << "tamarack-cli import: " << message << "\n"
-          << "usage: tamarack-cli import --user LOGINID --customer CODE --warehouse CODE --month YYYY-MM\n"
-             "         [--db LOCATION] [--sheet NAME] [--rows START:END] [--grade|--no-grade]\n"
-             "         [--check [--all]] [--yes [--again]] FILE\n"
-             "       tamarack-cli import runs [--db LOCATION] [--customer CODE] [--month YYYY-MM]\n"
-             "       tamarack-cli import undo RUN --user LOGINID [--db LOCATION] [--yes]\n"
-             "  Prints the import log on stdout; questions and messages go to stderr.\n"
-             "  Without --yes the questions take their default answer when no terminal is\n"
-             "  attached: the start question's default is No, so nothing is imported.\n"
-             "  --rows counts product rows from 1, the first row below the header row.\n"
-             "  --check --all lists every unknown supplier and every unmatched product of\n"
-             "  the range at once, each with its rows, and writes nothing.\n"
-             "  A sheet imported before for the same customer and month is refused unless\n"
-             "  --again is given as well: --yes alone never imports a month twice.\n"
-             "  runs lists the import runs, tab-separated; undo deletes one run's slips and\n"
-             "  order lines and reverses its balance and stock postings (the administrator\n"
-             "  or the user who ran it).\n"
-             "  The password is taken from the environment variable TAMARACK_PASSWORD.\n";
-    Err().flush();
-    return Exit::Usage;
+    return UsageError(QStringLiteral("import"), message);
 }
 
 int listRuns(const CliArgs& args)
 {
-    if (!args.unknown({"db", "customer", "month"}).isEmpty() || args.positional().size() != 1)
-        return importUsage(QStringLiteral("import runs [--customer CODE] [--month YYYY-MM]"));
+    const QString unexpected = UnexpectedArgument(args, {"db", "customer", "month"}, 1);
+    if (!unexpected.isEmpty()) return UsageError(args, unexpected);
     static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-\\d{2}$"));
     if (args.has("month") && !monthForm.match(args.value("month")).hasMatch())
-        return importUsage(QStringLiteral("--month takes YYYY-MM"));
+        return UsageError(args, QStringLiteral("--month는 YYYY-MM 입니다: ") + args.value("month"));
     if (!OpenDbForCommand(args)) return Exit::Failed;
     try {
         Out() << "번호\t거래처\t약칭\t거래월\t등급\t창고\t시트\t파일\t사용자\t시작\t종료\t건수\t상태\n";
@@ -92,11 +73,14 @@ int listRuns(const CliArgs& args)
 
 int undoRun(const CliArgs& args)
 {
-    if (!args.unknown({"db", "user", "yes"}).isEmpty() || args.positional().size() != 2)
-        return importUsage(QStringLiteral("import undo RUN --user LOGINID [--yes]"));
+    const QString unexpected = UnexpectedArgument(args, {"db", "user", "yes"}, 2);
+    if (!unexpected.isEmpty()) return UsageError(args, unexpected);
+    if (args.positional().size() < 2) return UsageError(args, QStringLiteral("취소할 가져오기 번호가 필요합니다."));
+    if (args.value("user").isEmpty()) return UsageError(args, MissingOption(QStringLiteral("user")));
     bool isNumber = false;
     const int runNo = args.positional().at(1).toInt(&isNumber);
-    if (!isNumber || runNo <= 0) return importUsage(QStringLiteral("RUN is a run number from import runs"));
+    if (!isNumber || runNo <= 0)
+        return UsageError(args, QStringLiteral("가져오기 번호는 import runs의 번호입니다: ") + args.positional().at(1));
     if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
     try {
         const std::optional<ImportRun> run = FindImportRun(MainDb(), runNo);
@@ -122,17 +106,18 @@ int CmdImport(const CliArgs& args)
     const QStringList known = {"user", "customer", "warehouse", "month", "db", "sheet", "rows",
                                "grade", "no-grade", "check", "all", "yes", "again"};
     const QStringList bad = args.unknown(known);
-    if (!bad.isEmpty()) return importUsage(QStringLiteral("unknown option --") + bad.first());
-    if (args.positional().size() != 1) return importUsage(QStringLiteral("one FILE expected"));
+    if (!bad.isEmpty()) return importUsage(QStringLiteral("알 수 없는 옵션입니다: --") + bad.first());
+    if (args.positional().isEmpty()) return importUsage(QStringLiteral("가져올 주문서 파일이 필요합니다."));
+    if (args.positional().size() > 1) return importUsage(QStringLiteral("파일은 하나만 씁니다: ") + args.positional().at(1));
     for (const char* required : {"user", "customer", "warehouse", "month"})
         if (args.value(QLatin1String(required)).isEmpty())
-            return importUsage(QStringLiteral("--%1 is required").arg(QLatin1String(required)));
-    if (args.has("all") && !args.has("check")) return importUsage(QStringLiteral("--all goes with --check"));
-    if (args.has("grade") && args.has("no-grade")) return importUsage(QStringLiteral("--grade or --no-grade, not both"));
+            return importUsage(MissingOption(QLatin1String(required)));
+    if (args.has("all") && !args.has("check")) return importUsage(QStringLiteral("--all은 --check와 함께 씁니다."));
+    if (args.has("grade") && args.has("no-grade")) return importUsage(QStringLiteral("--grade와 --no-grade 중 하나만 씁니다."));
 
     bool okWarehouse = false;
     const int warehouse = args.value("warehouse").toInt(&okWarehouse);
-    if (!okWarehouse) return importUsage(QStringLiteral("--warehouse takes a warehouse code (a number)"));
+    if (!okWarehouse) return importUsage(QStringLiteral("--warehouse는 창고코드(숫자)입니다: ") + args.value("warehouse"));
 
     OrderImportParams params;
     params.customer = args.value("customer");
@@ -141,11 +126,11 @@ int CmdImport(const CliArgs& args)
     if (args.has("rows")) {
         static const QRegularExpression range(QStringLiteral("^(\\d+):(\\d*)$"));
         const QRegularExpressionMatch m = range.match(args.value("rows"));
-        if (!m.hasMatch()) return importUsage(QStringLiteral("--rows takes START:END, e.g. 1:40"));
+        if (!m.hasMatch()) return importUsage(QStringLiteral("--rows는 시작:끝 입니다 (예: 1:40): ") + args.value("rows"));
         params.startRow = m.captured(1);
         params.endRow = m.captured(2);
         if (params.startRow.toInt() < 1 || (!params.endRow.isEmpty() && params.endRow.toInt() < params.startRow.toInt()))
-            return importUsage(QStringLiteral("--rows: START must be at least 1 and not above END"));
+            return importUsage(QStringLiteral("--rows의 시작은 1 이상, 끝 이하여야 합니다: ") + args.value("rows"));
     }
 
     const QString file = args.positional().first();

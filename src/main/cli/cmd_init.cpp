@@ -10,11 +10,12 @@
 
 int CmdInit(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({QStringLiteral("db"), QStringLiteral("demo")});
-    if (!bad.isEmpty() || !args.positional().isEmpty()) return Usage(QStringLiteral("init: unexpected arguments"));
+    if (const QString problem = UnexpectedArgument(args, {QStringLiteral("db"), QStringLiteral("demo")}, 0);
+        !problem.isEmpty())
+        return UsageError(args, problem);
     const DbLocation loc = args.has(QStringLiteral("db")) ? DbLocation::parse(args.value(QStringLiteral("db")))
                                                          : StoredDbLocation();
-    if (loc.text.isEmpty()) return Usage(QStringLiteral("init: empty --db"));
+    if (loc.text.isEmpty()) return UsageError(args, QStringLiteral("--db에 위치가 필요합니다."));
     QString message;
     if (!CreateDatabaseAt(loc, &message)) {
         Err() << "tamarack-cli: " << message << "\n";

@@ -14,8 +14,9 @@ namespace {
 // products; nothing is matched, the clerk decides.
 int suggest(const CliArgs& args, const QString& customer)
 {
-    if (!args.unknown({"customer", "db", "sheet"}).isEmpty() || args.positional().size() != 2)
-        return Usage(QStringLiteral("match suggest --customer CODE [--sheet NAME] FILE"));
+    if (const QString problem = UnexpectedArgument(args, {"customer", "db", "sheet"}, 2); !problem.isEmpty())
+        return UsageError(args, problem);
+    if (args.positional().size() < 2) return UsageError(args, QStringLiteral("주문서 파일이 필요합니다."));
     const QString file = args.positional().at(1);
     if (!QFileInfo(file).isFile()) {
         Err() << "tamarack-cli: 파일이 없습니다: " << file << "\n";
@@ -63,12 +64,16 @@ int suggest(const CliArgs& args, const QString& customer)
 int CmdMatch(const CliArgs& args)
 {
     const QString sub = args.sub();
+    static const QStringList subs = {QStringLiteral("list"), QStringLiteral("add"), QStringLiteral("suggest")};
+    if (!subs.contains(sub))
+        return UsageError(args, sub.isEmpty() ? QStringLiteral("list, add, suggest 중 하나를 쓰세요.")
+                                              : QStringLiteral("알 수 없는 하위 명령입니다: ") + sub);
     const QString customer = args.value("customer");
-    if (customer.isEmpty()) return Usage(QStringLiteral("match: --customer is required"));
+    if (customer.isEmpty()) return UsageError(args, MissingOption(QStringLiteral("customer")));
     ProdMatchStore store(MainDb());
     if (sub == QLatin1String("list")) {
-        if (!args.unknown({"customer", "db"}).isEmpty() || args.positional().size() != 1)
-            return Usage(QStringLiteral("match list: unexpected arguments"));
+        if (const QString problem = UnexpectedArgument(args, {"customer", "db"}, 1); !problem.isEmpty())
+            return UsageError(args, problem);
         if (!OpenDbForCommand(args)) return Exit::Failed;
         try {
             Out() << "상품코드\t상품명\t규격\t단위\t상품코드\t상품명\t규격\t단위\tROWKEY\n";
@@ -82,11 +87,12 @@ int CmdMatch(const CliArgs& args)
         return Exit::Ok;
     }
     if (sub == QLatin1String("add")) {
-        if (!args.unknown({"customer", "db", "name", "spec", "unit", "product", "extcode"}).isEmpty()
-            || args.positional().size() != 1)
-            return Usage(QStringLiteral("match add: unexpected arguments"));
-        if (!args.has("name") || !args.has("product"))
-            return Usage(QStringLiteral("match add: --name and --product are required"));
+        if (const QString problem =
+                UnexpectedArgument(args, {"customer", "db", "name", "spec", "unit", "product", "extcode"}, 1);
+            !problem.isEmpty())
+            return UsageError(args, problem);
+        for (const char* required : {"name", "product"})
+            if (!args.has(QLatin1String(required))) return UsageError(args, MissingOption(QLatin1String(required)));
         if (!OpenDbForCommand(args)) return Exit::Failed;
         try {
             if (MainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = '") + SqlText(customer) + "'").toInt() == 0) {
@@ -110,6 +116,5 @@ int CmdMatch(const CliArgs& args)
         }
         return Exit::Ok;
     }
-    if (sub == QLatin1String("suggest")) return suggest(args, customer);
-    return Usage(QStringLiteral("match: list, add or suggest"));
+    return suggest(args, customer);
 }

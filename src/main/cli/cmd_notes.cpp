@@ -15,12 +15,13 @@ bool validDay(const QString& text)
     return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
-// The period of --date, or of --from and --to; false after the usage text.
+// The period of --date, or of --from and --to; false after the usage error.
 bool period(const CliArgs& args, bool dateAllowed, QString* from, QString* to, int* rc)
 {
-    if (dateAllowed && args.has(QStringLiteral("date"))) {
+    const bool oneDay = dateAllowed && args.has(QStringLiteral("date"));
+    if (oneDay) {
         if (args.has(QStringLiteral("from")) || args.has(QStringLiteral("to"))) {
-            *rc = Usage(QStringLiteral("notes: --date or --from/--to, not both"));
+            *rc = UsageError(args, QStringLiteral("--date와 --from/--to 중 하나만 씁니다."));
             return false;
         }
         *from = *to = args.value(QStringLiteral("date"));
@@ -28,9 +29,16 @@ bool period(const CliArgs& args, bool dateAllowed, QString* from, QString* to, i
         *from = args.value(QStringLiteral("from"));
         *to = args.value(QStringLiteral("to"));
     }
-    if (!validDay(*from) || !validDay(*to)) {
-        *rc = Usage(QStringLiteral("notes: a period of days YYYY-MM-DD expected"));
-        return false;
+    for (const QString& option : oneDay ? QStringList{QStringLiteral("date")}
+                                        : QStringList{QStringLiteral("from"), QStringLiteral("to")}) {
+        if (!args.has(option)) {
+            *rc = UsageError(args, MissingOption(option));
+            return false;
+        }
+        if (!validDay(args.value(option))) {
+            *rc = UsageError(args, WrongDayText(option, args.value(option)));
+            return false;
+        }
     }
     if (*from > *to) {
         Err() << "tamarack-cli: 기간의 시작일이 종료일보다 늦습니다.\n";
@@ -42,8 +50,9 @@ bool period(const CliArgs& args, bool dateAllowed, QString* from, QString* to, i
 
 int listNotes(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({"user", "db", "from", "to", "customer"});
-    if (!bad.isEmpty() || args.positional().size() != 1) return Usage(QStringLiteral("notes list: unexpected arguments"));
+    if (const QString problem = UnexpectedArgument(args, {"user", "db", "from", "to", "customer"}, 1); !problem.isEmpty())
+        return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
     QString from, to;
     int rc = Exit::Usage;
     if (!period(args, false, &from, &to, &rc)) return rc;
@@ -64,7 +73,6 @@ int listNotes(const CliArgs& args)
 
 int printNotes(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({"user", "db", "date", "from", "to", "customer", "grade", "pdf", "xlsx"});
     // --grade is a flag of other commands, so its value may come as the next word.
     QString grade = args.value(QStringLiteral("grade"));
     int expectedPositional = 1;
@@ -72,13 +80,17 @@ int printNotes(const CliArgs& args)
         grade = args.positional().value(1);
         expectedPositional = 2;
     }
-    if (!bad.isEmpty() || args.positional().size() != expectedPositional)
-        return Usage(QStringLiteral("notes print: unexpected arguments"));
+    if (const QString problem =
+            UnexpectedArgument(args, {"user", "db", "date", "from", "to", "customer", "grade", "pdf", "xlsx"},
+                               expectedPositional);
+        !problem.isEmpty())
+        return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
     if (args.has(QStringLiteral("grade")) && grade != QStringLiteral("우수") && grade != QStringLiteral("일반"))
-        return Usage(QStringLiteral("notes print: --grade takes 우수 or 일반"));
+        return UsageError(args, QStringLiteral("--grade는 우수 또는 일반 입니다: ") + grade);
     if (args.has(QStringLiteral("pdf")) == args.has(QStringLiteral("xlsx"))
         || (args.value(QStringLiteral("pdf")) + args.value(QStringLiteral("xlsx"))).isEmpty())
-        return Usage(QStringLiteral("notes print: --pdf OUT.pdf or --xlsx OUT.xlsx expected"));
+        return UsageError(args, QStringLiteral("--pdf 파일.pdf 또는 --xlsx 파일.xlsx 중 하나가 필요합니다."));
     QString from, to;
     int rc = Exit::Usage;
     if (!period(args, true, &from, &to, &rc)) return rc;
@@ -135,5 +147,6 @@ int CmdNotes(const CliArgs& args)
         }
     }
     if (sub == QLatin1String("print")) return printNotes(args);
-    return Usage(QStringLiteral("notes: list or print expected"));
+    return UsageError(args, sub.isEmpty() ? QStringLiteral("list 또는 print를 쓰세요.")
+                                          : QStringLiteral("알 수 없는 하위 명령입니다: ") + sub);
 }

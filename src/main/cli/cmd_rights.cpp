@@ -71,18 +71,22 @@ int change(Database& db, bool grant, const QString& userCode, const QString& nam
 
 int CmdRights(const CliArgs& args)
 {
-    const QStringList bad = args.unknown(
-        {QStringLiteral("db"), QStringLiteral("user"), QStringLiteral("to"), QStringLiteral("menu")});
     const QString sub = args.sub();
     const bool listing = sub == QLatin1String("list");
     const bool granting = sub == QLatin1String("grant");
-    if (!bad.isEmpty() || args.positional().size() != 1 || !(listing || granting || sub == QLatin1String("revoke"))
-        || !args.has(QStringLiteral("user")))
-        return Usage(QStringLiteral("rights: list|grant|revoke --user ADMINID expected"));
+    if (!(listing || granting || sub == QLatin1String("revoke")))
+        return UsageError(args, sub.isEmpty() ? QStringLiteral("list, grant, revoke 중 하나를 쓰세요.")
+                                              : QStringLiteral("알 수 없는 하위 명령입니다: ") + sub);
+    if (const QString problem = UnexpectedArgument(
+            args, {QStringLiteral("db"), QStringLiteral("user"), QStringLiteral("to"), QStringLiteral("menu")}, 1);
+        !problem.isEmpty())
+        return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
     const QString to = args.value(QStringLiteral("to")).trimmed();
     const QString menu = args.value(QStringLiteral("menu")).trimmed();
-    if (!listing && (to.isEmpty() || menu.isEmpty()))
-        return Usage(QStringLiteral("rights %1: --to USERCODE and --menu NAME expected").arg(sub));
+    if (!listing)
+        for (const auto& [name, value] : {std::pair{QStringLiteral("to"), to}, std::pair{QStringLiteral("menu"), menu}})
+            if (value.isEmpty()) return UsageError(args, MissingOption(name));
 
     if (!LoginForCommand(args)) return Exit::Failed;
     if (!IsAdminCode(LoginUser().userCode)) {

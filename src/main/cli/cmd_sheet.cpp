@@ -5,10 +5,12 @@
 
 int CmdSheet(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({QStringLiteral("list"), QStringLiteral("sheet")});
-    if (!bad.isEmpty() || args.positional().size() != 1
-        || (args.has(QStringLiteral("list")) && args.has(QStringLiteral("sheet"))))
-        return Usage(QStringLiteral("sheet: FILE [--list | --sheet NAME] expected"));
+    if (const QString problem = UnexpectedArgument(args, {QStringLiteral("list"), QStringLiteral("sheet")}, 1);
+        !problem.isEmpty())
+        return UsageError(args, problem);
+    if (args.positional().isEmpty()) return UsageError(args, QStringLiteral("통합문서 파일이 필요합니다."));
+    if (args.has(QStringLiteral("list")) && args.has(QStringLiteral("sheet")))
+        return UsageError(args, QStringLiteral("--list와 --sheet 중 하나만 씁니다."));
     const QString file = args.positional().first();
 
     // Order sheets are what this prints: a sheet holding data past their

@@ -22,8 +22,9 @@ bool isQuery(const QString& sql)
 
 int CmdSql(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({QStringLiteral("db")});
-    if (!bad.isEmpty() || args.positional().size() != 1) return Usage(QStringLiteral("sql: one STATEMENT expected"));
+    if (const QString problem = UnexpectedArgument(args, {QStringLiteral("db")}, 1); !problem.isEmpty())
+        return UsageError(args, problem);
+    if (args.positional().isEmpty()) return UsageError(args, QStringLiteral("실행할 SQL 문장이 필요합니다."));
     if (!OpenDbForCommand(args)) return Exit::Failed;
     const QString sql = args.positional().first();
     Database& db = MainDb();

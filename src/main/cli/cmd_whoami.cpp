@@ -4,9 +4,10 @@
 
 int CmdWhoami(const CliArgs& args)
 {
-    const QStringList bad = args.unknown({QStringLiteral("db"), QStringLiteral("user")});
-    if (!bad.isEmpty() || !args.positional().isEmpty() || !args.has(QStringLiteral("user")))
-        return Usage(QStringLiteral("whoami: --user LOGINID expected"));
+    if (const QString problem = UnexpectedArgument(args, {QStringLiteral("db"), QStringLiteral("user")}, 0);
+        !problem.isEmpty())
+        return UsageError(args, problem);
+    if (!args.has(QStringLiteral("user"))) return UsageError(args, MissingOption(QStringLiteral("user")));
     if (!LoginForCommand(args)) return Exit::Failed;
     const LoginUserInfo& u = LoginUser();
     Out() << "login_id\t" << u.loginId << "\n"

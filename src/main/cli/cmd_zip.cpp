@@ -8,9 +8,12 @@
 // checked before anything is written, so a bad line changes nothing.
 int CmdZip(const CliArgs& args)
 {
-    if (args.sub() != QLatin1String("import")) return Usage(QStringLiteral("zip: import"));
-    if (!args.unknown({QStringLiteral("db")}).isEmpty() || args.positional().size() != 2)
-        return Usage(QStringLiteral("zip import: one FILE expected"));
+    if (args.sub() != QLatin1String("import"))
+        return UsageError(args, args.sub().isEmpty() ? QStringLiteral("import를 쓰세요.")
+                                                     : QStringLiteral("알 수 없는 하위 명령입니다: ") + args.sub());
+    if (const QString problem = UnexpectedArgument(args, {QStringLiteral("db")}, 2); !problem.isEmpty())
+        return UsageError(args, problem);
+    if (args.positional().size() < 2) return UsageError(args, QStringLiteral("우편번호 파일이 필요합니다."));
     const DbLocation loc = args.has(QStringLiteral("db")) ? DbLocation::parse(args.value(QStringLiteral("db")))
                                                          : StoredDbLocation();
     const ZipFileRead read = ReadZipFile(args.positional().at(1));

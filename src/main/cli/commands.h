@@ -1,5 +1,6 @@
 #pragma once
 #include "main/cli/cli_args.h"
+#include "main/cli/cli_help.h"
 
 #include <QTextStream>
 
@@ -24,9 +25,6 @@ QString OneField(QString text);
 struct DbError;
 // Prints "Error N: description" on stderr; returns Exit::Failed.
 int ReportDbError(const DbError& e);
-// Prints the usage text of the whole program or of one command to stderr
-// and returns Exit::Usage.
-int Usage(const QString& message = {});
 // Opens the database named by --db (or the stored location) without ever
 // creating one; prints why on stderr when it cannot.
 bool OpenDbForCommand(const CliArgs& args);

@@ -11,6 +11,7 @@
 #include "ui/app/choose_dialogs.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/grid/sheet_view.h"
+#include "ui/masters/master_menu.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -232,6 +233,12 @@ void frmMain::buildMenus()
     work->addSeparator();
     work->addAction(QStringLiteral("종료(&X)"), this, &QWidget::close);
 
+    mastersMenu_ = bar->addMenu(QStringLiteral("기초자료(&B)"));
+    for (const MasterMenuEntry& entry : MasterMenuEntries()) {
+        const QString text = entry.text;
+        mastersMenu_->addAction(text, this, [this, text] { openMaster(text); });
+    }
+
     QMenu* tools = bar->addMenu(QStringLiteral("보조관리(&T)"));
     tools->addAction(QStringLiteral("계산기"), this, &frmMain::startCalculator);
     QMenu* bg = tools->addMenu(QStringLiteral("바탕화면 설정"));
@@ -425,6 +432,26 @@ QWidget* frmMain::openFunction(const QString& menuName)
     if (!window) return nullptr;
     if (window->objectName().isEmpty()) window->setObjectName(function->name);
     return addChildWindow(window);
+}
+
+QWidget* frmMain::openMaster(const QString& menuText)
+{
+    for (const MasterMenuEntry& entry : MasterMenuEntries()) {
+        if (entry.text != menuText) continue;
+        if (!entry.allowed()) return nullptr;
+        for (QMdiSubWindow* sub : area_->subWindowList()) {
+            QWidget* w = sub->widget();
+            if (w && sub->isVisible() && FormName(w) == entry.formName) {
+                BringFormToFront(w);
+                return w;
+            }
+        }
+        QWidget* window = entry.open(this);
+        // The office's name may have changed under the name panel.
+        DispLUserInfo();
+        return window ? addChildWindow(window) : nullptr;
+    }
+    return nullptr;
 }
 
 void frmMain::startCalculator()

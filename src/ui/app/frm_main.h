@@ -78,6 +78,11 @@ public:
     // The authority check of a function, then its window: a new one, or the
     // open one brought to the front. Null when refused or not available.
     QWidget* openFunction(const QString& menuName);
+    // An entry of "기초자료(&B)" by its menu text: its authority, then its
+    // window (an open one brought to the front). Null when refused, unknown
+    // or when the entry's window was modal.
+    QWidget* openMaster(const QString& menuText);
+    QMenu* mastersMenu() const { return mastersMenu_; }
 
     void DispLUserInfo();
     void loadMainBG();
@@ -116,6 +121,7 @@ private:
     QWidget* nameSpacer_ = nullptr;
     QList<QLabel*> panels_;
     QTimer* clock_ = nullptr;
+    QMenu* mastersMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QAction* closeAllAction_ = nullptr;
     QHash<QString, QAction*> functionActions_;

@@ -9,27 +9,30 @@
 #include <QPainter>
 #include <QPainterPath>
 
+QPixmap ProgramIconPixmap(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 6.0, size / 6.0);
+    p.fillPath(path, QColor(87, 159, 174));
+    QFont f = QApplication::font();
+    f.setBold(true);
+    f.setPixelSize(size * 2 / 3);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("T"));
+    p.end();
+    return pm;
+}
+
 QIcon ProgramIcon()
 {
     static QIcon icon = [] {
         QIcon result;
-        for (int size : {16, 24, 32, 48, 64}) {
-            QPixmap pm(size, size);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 6.0, size / 6.0);
-            p.fillPath(path, QColor(87, 159, 174));
-            QFont f = QApplication::font();
-            f.setBold(true);
-            f.setPixelSize(size * 2 / 3);
-            p.setFont(f);
-            p.setPen(Qt::white);
-            p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("T"));
-            p.end();
-            result.addPixmap(pm);
-        }
+        for (int size : {16, 24, 32, 48, 64}) result.addPixmap(ProgramIconPixmap(size));
         return result;
     }();
     return icon;
@@ -50,6 +53,21 @@ void DecorateForm(QWidget* window, bool setIcon)
         label->setPalette(pal);
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) button->setCursor(Qt::ArrowCursor);
+}
+
+QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Raised);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(label->backgroundRole(), QColor(0, 128, 128));
+    label->setPalette(pal);
+    label->setMinimumWidth(width);
+    label->setMinimumHeight(24);
+    label->setIndent(4);
+    return label;
 }
 
 void SetPanelColor(QWidget* window, const QColor& color)

@@ -15,8 +15,16 @@ void DecorateForm(QWidget* window, bool setIcon);
 // Every raised panel of the window and the header shading of its grids
 // take the colour.
 void SetPanelColor(QWidget* window, const QColor& color);
+// The raised label panel an editor puts before each field; DecorateForm
+// gives it the label colours (a caption beginning with "*" marks a required
+// field).
+class QLabel;
+QLabel* FieldLabel(const QString& caption, QWidget* parent, int width = 96);
 // The program's icon, drawn once.
 QIcon ProgramIcon();
+// The program's icon at one size: the same drawing that the installed
+// package's icon files are made from, so the desktop shows what the windows do.
+QPixmap ProgramIconPixmap(int size);
 
 // The standard error box for a database error that escaped a window's
 // handler: "Error N (desc) in procedure P of Form F".

@@ -24,6 +24,11 @@ void ucFindBox::setFindAnchor(QWidget* anchor)
     findAnchor() = anchor;
 }
 
+QWidget* ucFindBox::findAnchorWidget()
+{
+    return findAnchor().data();
+}
+
 ucFindBox::ucFindBox(QWidget* parent)
     : QWidget(parent), codePanel_(new QLabel(this)), name_(new QLineEdit(this))
 {

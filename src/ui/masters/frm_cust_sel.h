@@ -23,6 +23,7 @@ protected:
     void applyFilter(const QString& filter) override;
     QString editorFilter() const override { return QString::number(filter_.kind); }
     int codeColumn() const override { return customer_store::kColCode; }
+    QString codeField() const override { return QStringLiteral("c.code"); }
     int nameColumn() const override;
     void afterFill() override;
     bool savesLayout() const override { return true; }

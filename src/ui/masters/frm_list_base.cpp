@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "db/database.h"
 #include "grid/sheet.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
 #include "ui/controls/hc_limit.h"
 #include "ui/controls/modal.h"
@@ -234,7 +235,7 @@ void FrmListBase::addRecord()
 void FrmListBase::editActiveRecord()
 {
     const int row = activeDataRow();
-    const QString code = row == 0 ? QString() : spList_->sheet()->text(codeColumn(), row);
+    const QString code = row == 0 ? QString() : spList_->sheet()->text(keyColumn(), row);
     if (code.isEmpty()) {
         InfoMsg(QStringLiteral("먼저 그리드에서 수정할 자료를 선택하세요."));
         return;
@@ -246,9 +247,31 @@ void FrmListBase::openEditor(int mode, const QString& code)
 {
     std::unique_ptr<RecordEditor> editor = FindWindows().editor(kind_);
     if (!editor) return;
+    editor->setCaller(this);
+    editor->showContinueAdd(mode == RecordEditor::Add);
     editor->SetFormMode(mode, editorFilter(), code);
-    editor->edit(FindPlace{pnlTop_, 1});
+    editor->edit(FindPlace{pnlTop_, PlaceCentredH});
     spList_->setFocus();
+}
+
+void FrmListBase::SyncUpdate(int mode, const QString& code)
+{
+    RowSet rs;
+    const QString one = codeField() + QStringLiteral(" = '") + SqlText(code) + QLatin1Char('\'');
+    if (!OpenQueryOn(MainDb(), rs, buildQuery(QString(), one).sql()) || rs.eof()) return;
+    Sheet* sheet = spList_->sheet();
+    int row = mode == RecordEditor::Add ? 0 : activeDataRow();
+    if (row == 0) {
+        // A new record stays at the end until the next search sorts it in.
+        sheet->setMaxRows(sheet->maxRows() + 1);
+        row = sheet->maxRows();
+    }
+    const auto& cols = columns();
+    for (int c = 0; c < int(cols.size()); ++c) sheet->setText(c + 1, row, cols[size_t(c)].text(rs));
+    rs.close();
+    afterFill();
+    const int col = spList_->activeCol() >= 1 ? spList_->activeCol() : codeColumn();
+    spList_->setActiveCell(col, row);
 }
 
 void FrmListBase::showSearchFields()

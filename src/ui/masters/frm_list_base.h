@@ -22,7 +22,7 @@ class SheetView;
 //
 // A list window adds its filters, its query and its columns; the search,
 // the keys, the refusals, the picking and the layout are done here once.
-class FrmListBase : public QDialog, public RecordPicker {
+class FrmListBase : public QDialog, public RecordPicker, public RecordSync {
     Q_OBJECT
 public:
     FrmListBase(const QString& formName, const QString& caption, FindKind kind, QWidget* parent = nullptr);
@@ -33,6 +33,8 @@ public:
     int FindRecords(const QString& word, const QString& filter) override;
     void pick(const FindPlace& place) override;
     QString Result() const override { return result_; }
+    // RecordSync: the saved record's row, read with the list's own query.
+    void SyncUpdate(int mode, const QString& code) override;
 
     // Runs the window's query and fills the grid.
     virtual void Refresh_Sheet();
@@ -68,6 +70,11 @@ protected:
     // The filter text handed to the editor (customers: the trade kind).
     virtual QString editorFilter() const { return {}; }
     virtual int codeColumn() const { return 1; }
+    // The column of the record's own code, which the editor loads; the
+    // shown code column may hold another code (products: a barcode).
+    virtual int keyColumn() const { return codeColumn(); }
+    // The code's field in the list's query, to read one record back.
+    virtual QString codeField() const { return QStringLiteral("code"); }
     virtual int nameColumn() const { return 2; }
     // What a picked row is handed back as; by default code, NUL, name.
     virtual QString resultOf(int row) const;

@@ -37,6 +37,10 @@ protected:
     const std::vector<ListColumn>& columns() const override { return product_store::Columns(); }
     const std::vector<ListSearchField>& searchFieldDefs() const override { return product_store::SearchFields(); }
     int codeColumn() const override;
+    int keyColumn() const override { return product_store::kColCode; }
+    // A product added from the list goes into the active small class.
+    QString editorFilter() const override { return activeClassCode(); }
+    QString codeField() const override { return QStringLiteral("p.code"); }
     int nameColumn() const override { return product_store::kColName; }
     QString resultOf(int row) const override;
     void afterFill() override;

@@ -1,0 +1,62 @@
+#include "ui/masters/frm_prod_save_bcode.h"
+
+#include "ui/controls/form_style.h"
+#include "ui/controls/hc_text.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FrmProd_save_bcode::FrmProd_save_bcode(const QString& productText, const QStringList& barcodes, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmProd_save_bcode"));
+    setWindowTitle(QStringLiteral("바코드 추가등록"));
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    lblProdName_ = new QLabel(productText, this);
+    lblProdName_->setObjectName(QStringLiteral("lblProdName"));
+    QFont bold = lblProdName_->font();
+    bold.setBold(true);
+    lblProdName_->setFont(bold);
+    main->addWidget(lblProdName_);
+
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < kFields; ++i) {
+        auto* caption = new QLabel(i == 0 ? QStringLiteral("바코드") : QStringLiteral("바코드%1").arg(i + 1), this);
+        HCText* f = new HCText(this);
+        f->setObjectName(QStringLiteral("htField%1").arg(i));
+        f->setIMEMode(8);
+        f->setMaxLength(20);
+        f->setText(barcodes.value(i));
+        f->setMinimumWidth(150);
+        caption->setBuddy(f);
+        fields_[size_t(i)] = f;
+        grid->addWidget(caption, i / 2, (i % 2) * 2);
+        grid->addWidget(f, i / 2, (i % 2) * 2 + 1);
+    }
+    main->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    btnOK_ = new QPushButton(QStringLiteral("확인 &O"), this);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnCancel_ = new QPushButton(QStringLiteral("취소 &C"), this);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    main->addLayout(buttons);
+    connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    DecorateForm(this, true);
+}
+
+QStringList FrmProd_save_bcode::barcodes() const
+{
+    QStringList out;
+    for (const HCText* f : fields_) out << f->Text();
+    return out;
+}

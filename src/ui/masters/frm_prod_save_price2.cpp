@@ -1,0 +1,122 @@
+#include "ui/masters/frm_prod_save_price2.h"
+
+#include "db/options.h"
+#include "masters/product_store.h"
+#include "rules/lookups.h"
+#include "ui/controls/form_style.h"
+#include "ui/controls/hc_text.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FrmProd_save_price2::FrmProd_save_price2(const QString& productText, const Values& values, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmProd_save_price2"));
+    setWindowTitle(QStringLiteral("기준단가 관리"));
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    lblProdName_ = new QLabel(productText, this);
+    lblProdName_->setObjectName(QStringLiteral("lblProdName"));
+    QFont bold = lblProdName_->font();
+    bold.setBold(true);
+    lblProdName_->setFont(bold);
+    main->addWidget(lblProdName_);
+
+    auto* grid = new QGridLayout;
+    const QString captions[3] = {QStringLiteral("기준단가:"), QStringLiteral("매입가율:"), QStringLiteral("매출가율:")};
+    const double initial[3] = {values.standardPrice, values.buyPercent, values.salePercent};
+    for (int i = 0; i < 3; ++i) {
+        auto* caption = new QLabel(captions[i], this);
+        HCText* f = new HCText(this);
+        f->setObjectName(QStringLiteral("htField%1").arg(i));
+        f->setAcceptType(HCText::AcceptNumber);
+        if (i == 0) {
+            f->setShowSeparate(true);
+            f->setDecPlace(Opt().priceDecimals);
+        } else {
+            f->setDecPlace(2);
+        }
+        f->setText(PlainNumber(initial[i]));
+        f->setMinimumWidth(120);
+        caption->setBuddy(f);
+        htField_[i] = f;
+        grid->addWidget(caption, i, 0);
+        grid->addWidget(f, i, 1);
+        lblPrice_[i] = nullptr;
+        if (i > 0) {
+            grid->addWidget(new QLabel(QStringLiteral("%"), this), i, 2);
+            lblPrice_[i] = new QLabel(QStringLiteral("(0)"), this);
+            lblPrice_[i]->setObjectName(QStringLiteral("lblPrice%1").arg(i));
+            lblPrice_[i]->setMinimumWidth(90);
+            grid->addWidget(lblPrice_[i], i, 3);
+        }
+    }
+    main->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    btnOK_ = new QPushButton(QStringLiteral("확인 &O"), this);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnCancel_ = new QPushButton(QStringLiteral("취소 &C"), this);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    main->addLayout(buttons);
+
+    // Computed as the dialog opens, so that what it shows is what OK takes.
+    showPrice(1);
+    showPrice(2);
+    connect(htField_[0], &HCText::Change, this, [this] {
+        showPrice(1);
+        showPrice(2);
+    });
+    connect(htField_[1], &HCText::Change, this, [this] { showPrice(1); });
+    connect(htField_[2], &HCText::Change, this, [this] { showPrice(2); });
+    connect(btnOK_, &QPushButton::clicked, this, [this] {
+        showPrice(1);
+        showPrice(2);
+        accept();
+    });
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    DecorateForm(this, true);
+}
+
+FrmProd_save_price2::Values FrmProd_save_price2::values() const
+{
+    return {htField_[0]->Value(), htField_[1]->Value(), htField_[2]->Value()};
+}
+
+double FrmProd_save_price2::buyPrice() const
+{
+    const Values v = values();
+    return product_store::PriceFromStandard(v.standardPrice, v.buyPercent);
+}
+
+double FrmProd_save_price2::salePrice() const
+{
+    const Values v = values();
+    return product_store::PriceFromStandard(v.standardPrice, v.salePercent);
+}
+
+HCText* FrmProd_save_price2::field(int i) const
+{
+    return htField_[i];
+}
+
+QLabel* FrmProd_save_price2::priceLabel(int side) const
+{
+    return lblPrice_[side];
+}
+
+void FrmProd_save_price2::showPrice(int side)
+{
+    if (values().standardPrice == 0) return;
+    const double price = side == 1 ? buyPrice() : salePrice();
+    lblPrice_[side]->setText(QLatin1Char('(') + FormatDecimal(price, Opt().priceDecimals, true, true)
+                             + QLatin1Char(')'));
+}
