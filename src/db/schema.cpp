@@ -97,18 +97,19 @@ std::vector<TableDef> buildTables()
                  {{"yyyymm", T}, {"ocode", I}, {"scode", I}, {"pcode", T}, {"price", N}, {"indate", T},
                   {"qnt", N}},
                  "yyyymm,ocode,scode,pcode", {{"ix_invn_base_pcode", "pcode"}}});
-    auto slipTable = [](const char* name, const char* ixDate, const char* ixCust, const char* ixProd) {
+    auto slipTable = [](const char* name, const char* ixDate, const char* ixCust, const char* ixProd, const char* ixRun) {
         return TableDef{name,
                         {{"code", T}, {"ocode", I}, {"ccode", T}, {"scode", I}, {"pcode", T}, {"pname", T},
                          {"pnorm", T}, {"qnt", N}, {"price", N}, {"amount", N}, {"tax", N}, {"dc", N},
                          {"total", N}, {"dealdate", T}, {"charge", T}, {"regucode", T}, {"boxqnt", N},
                          {"piceqnt", N}, {"delcarcode", I}, {"cartage", N}, {"tcode", I}, {"gcode", I},
-                         {"gatype", I}, {"prnbigo", T}},
+                         {"gatype", I}, {"prnbigo", T}, {"runno", I, 3}},
                         "code",
-                        {{ixDate, "dealdate,ocode"}, {ixCust, "ccode,dealdate"}, {ixProd, "pcode"}}};
+                        {{ixDate, "dealdate,ocode"}, {ixCust, "ccode,dealdate"}, {ixProd, "pcode"},
+                         {ixRun, "runno", false, 3}}};
     };
-    t.push_back(slipTable("sale", "ix_sale_dealdate", "ix_sale_ccode", "ix_sale_pcode"));
-    t.push_back(slipTable("buy", "ix_buy_dealdate", "ix_buy_ccode", "ix_buy_pcode"));
+    t.push_back(slipTable("sale", "ix_sale_dealdate", "ix_sale_ccode", "ix_sale_pcode", "ix_sale_runno"));
+    t.push_back(slipTable("buy", "ix_buy_dealdate", "ix_buy_ccode", "ix_buy_pcode", "ix_buy_runno"));
     t.push_back({"saletype", {{"code", I}, {"name", T}}, "code", {}});
     t.push_back({"receive",
                  {{"code", T}, {"ocode", I}, {"ccode", T}, {"dealdate", T}, {"amount", N}, {"dc", N},
@@ -116,13 +117,23 @@ std::vector<TableDef> buildTables()
                  "code", {{"ix_receive_ccode", "ccode,dealdate"}}});
     t.push_back({"ordbook_m",
                  {{"ordno", A}, {"part", I}, {"route", I}, {"ordstate", I}, {"ocode", I}, {"ccode", T},
-                  {"orddate", T}, {"deldate", T}, {"ordtime", T}, {"bigo", T}},
-                 "ordno", {{"ix_ordbook_m_ccode", "ccode,ocode"}}});
+                  {"orddate", T}, {"deldate", T}, {"ordtime", T}, {"bigo", T}, {"runno", I, 3}},
+                 "ordno", {{"ix_ordbook_m_ccode", "ccode,ocode"}, {"ix_ordbook_m_runno", "runno", false, 3}}});
     t.push_back({"ordbook_d",
                  {{"ordno", I}, {"seq", I}, {"parentseq", I}, {"pcode", T}, {"pname", T}, {"pnorm", T},
                   {"unit", T}, {"ordqnt", N}, {"delqnt", N}, {"price", N}, {"deltype", I}, {"dealdate", T},
                   {"bigo", T}},
                  "ordno,seq", {{"ix_ordbook_d_dealdate", "dealdate"}}});
+    // One row per order-sheet import. `runno` on the slips and order-book
+    // headers it wrote (0 on rows written before runs were kept) is what
+    // lets a run be found again and undone. Times are "yyyy-mm-dd hh:mm:ss";
+    // `endedat` stays empty while a run is writing or when it was killed.
+    t.push_back({"importrun",
+                 {{"runno", A}, {"ocode", I}, {"ccode", T}, {"yyyymm", T}, {"grade", T}, {"scode", I},
+                  {"sheetname", T}, {"filename", T}, {"fingerprint", T}, {"ucode", T}, {"startedat", T},
+                  {"endedat", T}, {"cells", I}, {"endstate", I}, {"setmode", I}, {"undoneat", T},
+                  {"undoneby", T}},
+                 "runno", {{"ix_importrun_key", "ccode,yyyymm"}}, 3});
     return t;
 }
 
@@ -185,23 +196,31 @@ const TableDef& ZipTable()
     return post;
 }
 
-QStringList TableDdl(const TableDef& table, SqlEngine engine)
+namespace {
+QString indexDdl(const TableDef& table, const IndexDef& ix)
+{
+    return QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString())
+           + QStringLiteral("INDEX IF NOT EXISTS \"") + QLatin1String(ix.name) + QStringLiteral("\" ON \"")
+           + QLatin1String(table.name) + QStringLiteral("\" (") + quotedList(ix.columns) + QLatin1Char(')');
+}
+} // namespace
+
+QStringList TableDdl(const TableDef& table, SqlEngine engine, int version)
 {
     QStringList cols;
     bool hasAuto = false;
     for (const ColumnDef& c : table.columns) {
+        if (c.sinceVersion > version) continue;
         cols << columnDdl(c, engine, false);
         hasAuto = hasAuto || c.type == ColType::Auto;
     }
     if (!hasAuto && table.primaryKey[0] != '\0')
         cols << QStringLiteral("PRIMARY KEY (") + quotedList(table.primaryKey) + QLatin1Char(')');
     QStringList out;
-    out << QStringLiteral("CREATE TABLE \"") + QLatin1String(table.name) + QStringLiteral("\" (") + cols.join(QLatin1String(", "))
-               + QLatin1Char(')');
+    out << QStringLiteral("CREATE TABLE IF NOT EXISTS \"") + QLatin1String(table.name) + QStringLiteral("\" (")
+               + cols.join(QLatin1String(", ")) + QLatin1Char(')');
     for (const IndexDef& ix : table.indexes)
-        out << QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX \"")
-                   + QLatin1String(ix.name) + QStringLiteral("\" ON \"") + QLatin1String(table.name) + QStringLiteral("\" (")
-                   + quotedList(ix.columns) + QLatin1Char(')');
+        if (ix.sinceVersion <= version) out << indexDdl(table, ix);
     return out;
 }
 
@@ -236,13 +255,19 @@ QString HangulInitialsFunction()
         "FROM regexp_split_to_table($1, '') WITH ORDINALITY AS t(c, n)$f$");
 }
 
-void CreateMainSchema(Database& db)
+void CreateMainTables(Database& db, int version)
 {
-    Transaction tx(db);
     if (db.engine() == SqlEngine::PostgreSQL)
         for (const QString& stmt : PostgresPrologue()) db.exec(stmt);
     for (const TableDef& t : MainTables())
-        for (const QString& stmt : TableDdl(t, db.engine())) db.exec(stmt);
+        if (t.sinceVersion <= version)
+            for (const QString& stmt : TableDdl(t, db.engine(), version)) db.exec(stmt);
+}
+
+void CreateMainSchema(Database& db)
+{
+    Transaction tx(db);
+    CreateMainTables(db, kSchemaVersion);
     insertReservedRows(db);
     tx.commit();
 }
@@ -255,6 +280,42 @@ void addHangulInitials(Database& db)
     if (db.engine() == SqlEngine::PostgreSQL) db.exec(HangulInitialsFunction());
 }
 
+bool hasColumn(Database& db, const char* table, const char* column)
+{
+    const QString sql = db.engine() == SqlEngine::SQLite
+                            ? QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE name = '%2'")
+                            : QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                                             "current_schema() AND table_name = '%1' AND column_name = '%2'");
+    return db.scalar(sql.arg(QLatin1String(table), QLatin1String(column))).toInt() > 0;
+}
+
+// What the schema data says version `version` added: its tables whole, its
+// columns and indexes on older tables. Every statement checks first, so the
+// step can run again.
+void addSchemaVersion(Database& db, int version)
+{
+    for (const TableDef& t : MainTables()) {
+        if (t.sinceVersion == version) {
+            for (const QString& stmt : TableDdl(t, db.engine(), version)) db.exec(stmt);
+            continue;
+        }
+        if (t.sinceVersion > version) continue;
+        for (const ColumnDef& c : t.columns)
+            if (c.sinceVersion == version && !hasColumn(db, t.name, c.name))
+                db.exec(QStringLiteral("ALTER TABLE \"") + QLatin1String(t.name) + QStringLiteral("\" ADD COLUMN ")
+                        + columnDdl(c, db.engine(), false));
+        for (const IndexDef& ix : t.indexes)
+            if (ix.sinceVersion == version) db.exec(indexDdl(t, ix));
+    }
+}
+
+// Version 3: the record of order-sheet imports, and the run number on the
+// slips and order-book headers they write.
+void addImportRuns(Database& db)
+{
+    addSchemaVersion(db, 3);
+}
+
 // One entry per version after the first, in order. Each step must be safe
 // to run again: it runs in the transaction that also writes its version.
 struct UpgradeStep {
@@ -263,6 +324,7 @@ struct UpgradeStep {
 };
 constexpr UpgradeStep kUpgradeSteps[] = {
     {2, addHangulInitials},
+    {3, addImportRuns},
 };
 static_assert(std::size(kUpgradeSteps) == size_t(kSchemaVersion - 1), "one upgrade step per version");
 } // namespace

@@ -31,7 +31,7 @@ struct TableDef {
     int sinceVersion = 1;
 };
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 const std::vector<TableDef>& MainTables();
 // The zip codes ("Post"): a file of their own beside the program on SQLite,
@@ -39,8 +39,14 @@ const std::vector<TableDef>& MainTables();
 // database, created by the zip import.
 const TableDef& ZipTable();
 
-// CREATE TABLE and CREATE INDEX statements for one table on one engine.
-QStringList TableDdl(const TableDef& table, SqlEngine engine);
+// CREATE TABLE and CREATE INDEX statements for one table on one engine, as
+// the table stood at `version`.
+QStringList TableDdl(const TableDef& table, SqlEngine engine, int version = kSchemaVersion);
+
+// The tables (and on PostgreSQL the functions) of `version`, empty: no
+// version row, no reserved rows. Part of CreateMainSchema; alone, it makes
+// an older database to copy rows into, for testing the upgrades.
+void CreateMainTables(Database& db, int version);
 
 // Creates every table, the version row, the reserved rows and the options
 // with their defaults, in one transaction. Throws DbError.

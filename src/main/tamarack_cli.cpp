@@ -15,7 +15,7 @@ const QStringList& commandFlags()
     static const QStringList flags = {QStringLiteral("demo"),  QStringLiteral("yes"),      QStringLiteral("check"),
                                       QStringLiteral("grade"), QStringLiteral("no-grade"), QStringLiteral("list"),
                                       QStringLiteral("save"),  QStringLiteral("replace"),  QStringLiteral("help"),
-                                      QStringLiteral("all")};
+                                      QStringLiteral("all"),   QStringLiteral("again")};
     return flags;
 }
 

@@ -57,8 +57,8 @@ QString slipInsert(const char* table)
 {
     return QStringLiteral("INSERT INTO ") + QLatin1String(table)
            + QStringLiteral(" (code, ocode, ccode, scode, pcode, pname, pnorm, qnt, price, amount, tax, dc, total, "
-                            "dealdate, charge, regucode, boxqnt, piceqnt, delcarcode, cartage, tcode, gcode, prnbigo) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, ?)");
+                            "dealdate, charge, regucode, boxqnt, piceqnt, delcarcode, cartage, tcode, gcode, prnbigo, "
+                            "runno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, ?, ?)");
 }
 
 // A failure inside one cell's transaction, with the log line it calls for.
@@ -93,10 +93,14 @@ OrderImporter::OrderImporter(Database& db, const OrderGrid& grid, OrderImportObs
       insertSale_(slipInsert("sale")),
       insertBuy_(slipInsert("buy")),
       insertOrderHead_(QStringLiteral("INSERT INTO ordbook_m (part, route, ordstate, ocode, ccode, orddate, deldate, "
-                                      "ordtime, bigo) VALUES (1, 0, 0, ?, ?, ?, ?, ?, ?) RETURNING ordno")),
+                                      "ordtime, bigo, runno) VALUES (1, 0, 0, ?, ?, ?, ?, ?, ?, ?) RETURNING ordno")),
       insertOrderLine_(QStringLiteral("INSERT INTO ordbook_d (ordno, seq, pcode, pname, pnorm, unit, ordqnt, price, "
                                       "bigo, dealdate, parentseq, deltype, delqnt) "
-                                      "VALUES (?, ?, '000000', ?, '', ?, ?, ?, ?, ?, ?, 1, ?)"))
+                                      "VALUES (?, ?, '000000', ?, '', ?, ?, ?, ?, ?, ?, 1, ?)")),
+      // Counted in the cell's own transaction, so the count stays exact
+      // after a kill; a run undone meanwhile (by another computer) takes no
+      // more cells.
+      countCell_(QStringLiteral("UPDATE importrun SET cells = cells + 1 WHERE runno = ? AND undoneat = ''"))
 {
 }
 
@@ -163,6 +167,9 @@ bool OrderImporter::validate(const OrderImportParams& params)
     codeUser_ = (numeric && n >= 0 && n < 100) ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
                                                 : userCode_.rightJustified(2, QLatin1Char('0')).left(2);
     orderNo_ = 0;
+    runNo_ = 0;
+    fingerprint_.clear();
+    earlierRuns_ = 0;
     seq_ = 0;
     imported_ = 0;
     checkedRows_ = 0;
@@ -183,6 +190,7 @@ ImportOutcome OrderImporter::check(const OrderImportParams& params)
         InfoMsg(kCheckFailedMessage);
         return ImportOutcome::CheckFailed;
     }
+    if (!warnAboutSheet()) return ImportOutcome::CheckFailed;
     return ImportOutcome::Checked;
 }
 
@@ -196,16 +204,26 @@ ImportOutcome OrderImporter::run(const OrderImportParams& params)
         InfoMsg(kCheckFailedMessage);
         return ImportOutcome::CheckFailed;
     }
+    if (!stopRequested_ && !warnAboutSheet()) return ImportOutcome::CheckFailed;
+    if (earlierRuns_ > 0 && params_.repeats == OrderImportParams::Repeats::Refuse) {
+        log(QStringLiteral("작업중단!"));
+        return ImportOutcome::Repeated;
+    }
     // A stop during the check ends the run before anything is written.
     if (stopRequested_ || (logged_ > 1 && !AskYesNo(kWarningsQuestion, {}, false))) {
         log(QStringLiteral("작업중단!"));
         return ImportOutcome::Stopped;
     }
+    bool repeated = false;
+    if (!startRun(&repeated)) return repeated ? ImportOutcome::Repeated : ImportOutcome::Ended;
     log(kDashLine);
     log(QStringLiteral("가져오기작업 시작 ") + timeOfDay());
     log(kDashLine);
     log(QString());
     const bool ok = pass(false);
+    endRun(!ok || (endedEarly_ && !stopRequested_) ? RunEnd::FailedCell
+           : endedEarly_                           ? RunEnd::Stopped
+                                                   : RunEnd::Completed);
     log(QString());
     log(kDashLine);
     log(QStringLiteral("가져오기작업 종료 ") + timeOfDay());
@@ -213,6 +231,68 @@ ImportOutcome OrderImporter::run(const OrderImportParams& params)
     const bool completed = ok && !endedEarly_;
     InfoMsg(completed ? kDoneMessage : kEndedEarlyMessage);
     return completed ? ImportOutcome::Completed : ImportOutcome::Ended;
+}
+
+bool OrderImporter::warnAboutSheet()
+{
+    fingerprint_ = SheetFingerprint(grid_, firstRow(), lastRow());
+    try {
+        const QList<ImportRun> earlier = EarlierImports(db_, params_.customer, params_.month, fingerprint_);
+        earlierRuns_ = int(earlier.size());
+        for (const ImportRun& r : earlier)
+            log(QStringLiteral("이미 가져온 시트입니다.(가져오기번호 ") + QString::number(r.runNo) + QStringLiteral(": ")
+                + r.startedAt + QStringLiteral(", ") + (r.userName.isEmpty() ? r.userCode : r.userName)
+                + QStringLiteral(", ") + QString::number(r.cells) + QStringLiteral("건)"));
+    } catch (const DbError& e) {
+        ShowQueryError(e);
+        return false;
+    }
+    const std::optional<NamedMonth> named = MonthNamedBy(params_.sheetName);
+    if (named && (named->month != month_ || (named->year != 0 && named->year != year_)))
+        log(QStringLiteral("시트명의 거래월(") + named->text() + QStringLiteral(")이 선택한 거래월(") + params_.month
+            + QStringLiteral(")과 다릅니다.(시트명: ") + params_.sheetName + QLatin1Char(')'));
+    return true;
+}
+
+bool OrderImporter::startRun(bool* repeated)
+{
+    ImportRun run;
+    run.office = office_;
+    run.customer = params_.customer;
+    run.month = params_.month;
+    run.grade = params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반");
+    run.warehouse = params_.warehouse;
+    run.sheetName = params_.sheetName;
+    run.fileName = params_.fileName;
+    run.fingerprint = fingerprint_;
+    run.userCode = userCode_;
+    run.setProductMode = Opt().setProductMode;
+    try {
+        runNo_ = StartImportRun(db_, run, params_.repeats == OrderImportParams::Repeats::Allow ? -1 : earlierRuns_);
+        if (runNo_ == 0) {
+            *repeated = true;
+            log(QStringLiteral("같은 시트를 방금 다른 곳에서 가져왔습니다."));
+            log(QStringLiteral("작업중단!"));
+            return false;
+        }
+    } catch (const DbError& e) {
+        ShowExecError(e);
+        log(QStringLiteral("가져오기 내역을 기록할 수 없어 작업을 중단합니다."));
+        return false;
+    }
+    return true;
+}
+
+void OrderImporter::endRun(RunEnd end)
+{
+    try {
+        EndImportRun(db_, runNo_, end);
+    } catch (const DbError&) {
+        // Whatever kept this from being written (a lock held past the wait,
+        // the server gone) has just failed a cell and been shown. The slips
+        // carry the run all the same; the list shows it as not finished.
+        log(QStringLiteral("가져오기 내역의 종료를 기록하지 못했습니다."));
+    }
 }
 
 int OrderImporter::dayBlockEnd() const
@@ -442,7 +522,7 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
         const double total = money.total();
         Statement& q = db_.prepared(sale ? insertSale_ : insertBuy_);
         db_.run(q, {code, office_, counterpart, params_.warehouse, v.product, v.productName, v.productSpec, qty, price,
-                    money.amount, money.tax, total, date, charge_, userCode_, BoundText(params_.customerDisplay)});
+                    money.amount, money.tax, total, date, charge_, userCode_, BoundText(params_.customerDisplay), runNo_});
         if (q.numRowsAffected() != 1) throw CellFailure{slipLine};
         if (total != 0) AddCustBalance(db_, counterpart, total, sale ? BalanceSide::Sale : BalanceSide::Buy);
         if (qty != 0) AddStock(db_, StockMove{v.product, sale ? -qty : qty, params_.warehouse, office_, v.bmanage}, sink);
@@ -454,6 +534,8 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
         // lock held past the wait, the server gone between two cells) fails
         // this cell like any other failure, never the whole program.
         Transaction tx(db_);
+        if (db_.execPrepared(countCell_, {runNo_}) != 1)
+            throw CellFailure{QStringLiteral("가져오기 내역이 취소되어 가져오기를 중단합니다.")};
         const QStringList tables = {QStringLiteral("sale"), QStringLiteral("buy")};
         LockCodeSeries(db_, tables, prefix);
         codes = NextLikeCodesOn(db_, tables, QStringLiteral("code"), 12, prefix);
@@ -465,7 +547,7 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
             orderNo_ = db_.scalarPrepared(insertOrderHead_,
                                           {office_, params_.customer, first, first,
                                            QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
-                                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반")})
+                                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반"), runNo_})
                            .toInt();
             if (orderNo_ == 0) throw CellFailure{failureLine};
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/database.h"
+#include "orders/import_runs.h"
 #include "orders/order_grid.h"
 
 #include <QSet>
@@ -18,6 +19,15 @@ struct OrderImportParams {
     bool goodGrade = false;    // "우수", else "일반"
     QString startRow = QStringLiteral("1");   // as typed; grid rows from 1
     QString endRow;            // as typed; empty means the last data row
+    QString sheetName;         // kept with the run; a month it names is checked
+    QString fileName;
+    // A sheet imported before for the same customer and month is warned
+    // about and the clerk asked (Ask); Refuse ends the run there instead,
+    // for a script whose --yes must not double a month. Under both, an
+    // import of the same sheet committed elsewhere after the check ends the
+    // run before it writes. Allow (a script's --again) still warns and asks.
+    enum class Repeats { Ask, Refuse, Allow };
+    Repeats repeats = Repeats::Ask;
 };
 
 // Whoever drives an import (the window, the command line, a test) hears of
@@ -59,6 +69,7 @@ enum class ImportOutcome {
     Declined,      // the clerk did not start it
     CheckFailed,   // the check pass found an unknown supplier, product or date
     Stopped,       // the clerk stopped after the check's warnings ("작업중단!")
+    Repeated,      // the sheet was imported before and repeats were refused
     Ended,         // the import pass ended early at a failing cell or a stop
     Completed,     // every row of the range was processed
     Checked,       // check only: the check pass went through
@@ -97,6 +108,8 @@ public:
     int checkedRows() const { return checkedRows_; }
     int checkedCells() const { return checkedCells_; }
     int lastOrderNumber() const { return orderNo_; }
+    // The run the last import pass recorded; 0 when none was started.
+    int runNumber() const { return runNo_; }
 
     // The texts of the window, for drivers and tests.
     static const QString kStartQuestion;
@@ -109,6 +122,14 @@ public:
 private:
     struct RowValues;
     bool validate(const OrderImportParams& params);
+    // After a check pass that went through: the warnings about an earlier
+    // import of the same sheet and a month in the sheet's name. False after
+    // a database error (shown).
+    bool warnAboutSheet();
+    // False when the run could not start; `repeated` tells that an import
+    // of the same sheet came in from elsewhere since the check.
+    bool startRun(bool* repeated);
+    void endRun(RunEnd end);
     bool pass(bool checkOnly);
     bool readRow(int row, RowValues& v);
     QStringList suppliersOf(const QString& alias);
@@ -131,6 +152,9 @@ private:
     QString codeUser_;   // the user code as two characters for slip codes
     int office_ = 1;
     int orderNo_ = 0;
+    int runNo_ = 0;
+    QString fingerprint_;
+    int earlierRuns_ = 0;
     int seq_ = 0;
     int imported_ = 0;
     int checkedRows_ = 0;
@@ -149,4 +173,5 @@ private:
     KeptStatement insertBuy_;
     KeptStatement insertOrderHead_;
     KeptStatement insertOrderLine_;
+    KeptStatement countCell_;
 };

@@ -124,15 +124,15 @@ private Q_SLOTS:
         QCOMPARE(SchemaVersion(MainDb()), 1);
         DbError e;
         QVERIFY2(UpgradeSchema(MainDb(), &e), qPrintable(e.description));
-        QCOMPARE(SchemaVersion(MainDb()), 2);
+        QCOMPARE(SchemaVersion(MainDb()), kSchemaVersion);
         QCOMPARE(ExecScalar(QStringLiteral("SELECT HANGUL_INITIALS('양파')")), QStringLiteral("ㅇㅍ"));
         QCOMPARE(CountRows(QStringLiteral("dbversion")), 1);
 
         QVERIFY_DB(MainDb().exec(QStringLiteral("UPDATE dbversion SET version = 1")));
         QVERIFY2(UpgradeSchema(MainDb(), &e), qPrintable(e.description));
-        QCOMPARE(SchemaVersion(MainDb()), 2);
+        QCOMPARE(SchemaVersion(MainDb()), kSchemaVersion);
         QVERIFY2(UpgradeSchema(MainDb(), &e), qPrintable(e.description));
-        QCOMPARE(SchemaVersion(MainDb()), 2);
+        QCOMPARE(SchemaVersion(MainDb()), kSchemaVersion);
     }
 
     void newerDatabaseIsRefused()

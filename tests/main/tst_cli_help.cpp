@@ -28,6 +28,11 @@ private Q_SLOTS:
         QTest::addRow("import --check") << QStringList{"import", "--check", "--help"} << import << true;
         QTest::addRow("import, half typed")
             << QStringList{"import", "--user", "ADMIN", "--month", "2026-12", "-h"} << import << true;
+        QTest::addRow("import runs") << QStringList{"import", "runs", "--help"}
+                                     << "사용법: tamarack-cli import runs [--customer 거래처코드] [--month YYYY-MM] [--db 위치]"
+                                     << true;
+        QTest::addRow("import undo") << QStringList{"import", "undo", "--help"}
+                                     << "사용법: tamarack-cli import undo 번호 --user 아이디 [--yes] [--db 위치]" << true;
         QTest::addRow("match") << QStringList{"match", "--help"} << "사용법: tamarack-cli match list|add|suggest [옵션]"
                                << false;
         QTest::addRow("match list") << QStringList{"match", "list", "--help"}
@@ -115,6 +120,15 @@ private Q_SLOTS:
                                                     "1", "--month", "2026-12", "--rows", "5:2", "order.xlsx"}
                                      << "tamarack-cli: --rows의 시작은 1 이상, 끝 이하여야 합니다: 5:2\n"
                                         "자세한 사용법: tamarack-cli import --help\n";
+        QTest::addRow("undo without a number") << QStringList{"import", "undo", "--user", "ADMIN"}
+                                               << "tamarack-cli: 취소할 가져오기 번호가 필요합니다.\n"
+                                                  "자세한 사용법: tamarack-cli import undo --help\n";
+        QTest::addRow("undo of a word") << QStringList{"import", "undo", "x", "--user", "ADMIN"}
+                                        << "tamarack-cli: 가져오기 번호는 import runs의 번호입니다: x\n"
+                                           "자세한 사용법: tamarack-cli import undo --help\n";
+        QTest::addRow("runs of a bad month") << QStringList{"import", "runs", "--month", "12"}
+                                             << "tamarack-cli: --month는 YYYY-MM 입니다: 12\n"
+                                                "자세한 사용법: tamarack-cli import runs --help\n";
         QTest::addRow("unknown option of a sub-command")
             << QStringList{"match", "suggest", "--customer", "K0001", "--frob", "x", "order.xlsx"}
             << "tamarack-cli: 알 수 없는 옵션입니다: --frob\n자세한 사용법: tamarack-cli match suggest --help\n";

@@ -90,6 +90,110 @@ private Q_SLOTS:
         QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n0\n"));
     }
 
+    // --yes answers the ordinary questions but never the warning that the
+    // sheet was imported before: a script run twice cannot double a month.
+    // The second run goes in with --again and comes out again by undo.
+    void secondImportNeedsAgainAndUndoTakesItBack()
+    {
+        const QString home = freshHome("again");
+        const QString xlsx = examples + "/order_2026-12.xlsx";
+        const QString ledger = "SELECT code, curn_baln_sale, curn_baln_buy FROM customer UNION ALL "
+                               "SELECT pcode, scode, qnt FROM invn_real UNION ALL "
+                               "SELECT 'slips', COUNT(*), SUM(qnt) FROM sale UNION ALL SELECT 'orders', COUNT(*), 0 FROM ordbook_d "
+                               "ORDER BY 1, 2";
+        QCOMPARE(RunCli(home, importArgs(xlsx, {"--yes"})).exitCode, 0);
+        const QString once = sql(home, ledger);
+
+        CliResult r = RunCli(home, importArgs(examples + "/order_2026-12.xls", {"--yes"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("이미 가져온 시트입니다.(가져오기번호 1: ")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral(", 관리자, 160건)\n작업중단!\n")));
+        QVERIFY(r.err.contains(QStringLiteral("이미 가져온 시트입니다. 다시 가져오려면 --again 을 함께 주세요.")));
+        QVERIFY(!r.err.contains(QStringLiteral("그래도 가져오기를 하시겠습니까?")));
+        QCOMPARE(sql(home, ledger), once);
+
+        r = RunCli(home, importArgs(xlsx, {"--yes", "--again"}));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.contains(QStringLiteral("그래도 가져오기를 하시겠습니까?")));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n320\n"));
+
+        r = RunCli(home, {"import", "runs", "--customer", "K0001", "--month", "2026-12"});
+        QCOMPARE(r.exitCode, 0);
+        QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("번호\t거래처\t약칭\t거래월\t등급\t창고\t시트\t파일\t사용자\t시작\t종료\t건수\t상태"));
+        QVERIFY(lines.at(2).startsWith(QStringLiteral("2\tK0001\t한빛초\t2026-12\t우수\t1\t12월 한빛초(우수)\torder_2026-12.xlsx\t00\t")));
+        QVERIFY(lines.at(2).endsWith(QStringLiteral("\t160\t완료")));
+        QCOMPARE(RunCli(home, {"import", "runs", "--month", "2026-11"}).out.count('\n'), 1);
+
+        // Without --yes and without a terminal the question takes its default, No.
+        r = RunCli(home, {"import", "undo", "2", "--user", "ADMIN"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("가져오기 2번(K0001 2026-12, 160건)을 취소하시겠습니까?")));
+        QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n320\n"));
+
+        r = RunCli(home, {"import", "undo", "2", "--user", "ADMIN", "--yes"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("가져오기를 취소하였습니다.(번호 2, K0001 2026-12, 매출 160건, 매입 160건, 주문 160건)\n"));
+        QCOMPARE(sql(home, ledger), once);
+        QVERIFY(RunCli(home, {"import", "runs"}).out.contains(QStringLiteral("\t160\t취소됨 ")));
+
+        r = RunCli(home, {"import", "undo", "2", "--user", "ADMIN", "--yes"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("이미 취소된 가져오기입니다.(번호 2)")));
+        r = RunCli(home, {"import", "undo", "7", "--user", "ADMIN", "--yes"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("가져오기 내역이 없습니다.(번호 7)")));
+        QCOMPARE(RunCli(home, {"import", "undo", "x", "--user", "ADMIN"}).exitCode, 2);
+        QCOMPARE(RunCli(home, {"import", "runs", "--month", "12"}).exitCode, 2);
+        QCOMPARE(sql(home, ledger), once);
+    }
+
+    // An undo killed at any moment leaves its run whole or undone, never
+    // part of it: the process is killed at growing delays, and after each
+    // kill the figures are those of one import or of two, matching the
+    // run's mark.
+    void killedUndoLeavesRunWholeOrUndone()
+    {
+        const QString home = freshHome("kill-undo");
+        const QString xlsx = examples + "/order_2026-12.xlsx";
+        const QString ledger = "SELECT code, curn_baln_sale, curn_baln_buy FROM customer UNION ALL "
+                               "SELECT pcode, scode, qnt FROM invn_real UNION ALL "
+                               "SELECT 'slips', COUNT(*), SUM(qnt) FROM sale UNION ALL SELECT 'orders', COUNT(*), 0 FROM ordbook_d "
+                               "ORDER BY 1, 2";
+        QCOMPARE(RunCli(home, importArgs(xlsx, {"--yes"})).exitCode, 0);
+        const QString once = sql(home, ledger);
+        QString twice;
+        int run = 1;
+        bool sawWhole = false, sawUndone = false;
+        for (int delay : {0, 40, 80, 120, 160, 200, 260, 320}) {
+            // A fresh second run whenever the last one is gone.
+            if (run == 1 || sql(home, QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runno = %1 AND undoneat = ''").arg(run))
+                                == QStringLiteral("COUNT(*)\n0\n")) {
+                QCOMPARE(RunCli(home, importArgs(xlsx, {"--yes", "--again"})).exitCode, 0);
+                ++run;
+                if (twice.isEmpty()) twice = sql(home, ledger);
+            }
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TAMARACK_HOME", home);
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.remove("TAMARACK_PASSWORD");
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(TAMARACK_CLI_PATH), {"import", "undo", QString::number(run), "--user", "ADMIN", "--yes"});
+            QVERIFY(p.waitForStarted());
+            QTest::qSleep(delay);
+            p.kill();
+            p.waitForFinished();
+            const bool undone = sql(home, QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runno = %1 AND undoneat <> ''")
+                                              .arg(run))
+                                == QStringLiteral("COUNT(*)\n1\n");
+            QCOMPARE(sql(home, ledger), undone ? once : twice);
+            (undone ? sawUndone : sawWhole) = true;
+        }
+        qInfo() << "killed while whole:" << sawWhole << "after undo:" << sawUndone;
+    }
+
     void checkOnlyWritesNothing()
     {
         const QString home = freshHome("check");
@@ -226,7 +330,9 @@ private Q_SLOTS:
             env.insert("TAMARACK_HOME", home);
             env.insert("QT_QPA_PLATFORM", "offscreen");
             p->setProcessEnvironment(env);
-            p->start(QStringLiteral(TAMARACK_CLI_PATH), importArgs(examples + "/order_2026-12.xlsx", QStringList{"--yes"} + db));
+            // The same sheet twice on purpose: --again lets the second in.
+            p->start(QStringLiteral(TAMARACK_CLI_PATH),
+                     importArgs(examples + "/order_2026-12.xlsx", QStringList{"--yes", "--again"} + db));
         }
         QVERIFY(p1.waitForFinished(120000));
         QVERIFY(p2.waitForFinished(120000));

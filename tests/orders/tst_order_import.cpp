@@ -350,6 +350,8 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             RecordingObserver obs;
             env->prompter().queue(Answer::Yes);
+            // The second run is warned of the first and answered Yes.
+            if (run == 1) env->prompter().queue(Answer::Yes);
             QCOMPARE(int(OrderImporter(MainDb(), grid, obs).run(params())), int(ImportOutcome::Completed));
         }
         QCOMPARE(CountRows("ordbook_m"), 2);

@@ -12,6 +12,7 @@
 #include "ui/masters/find_windows.h"
 #include "ui/app/frm_main.h"
 #include "core/settings.h"
+#include "ui/orders/frm_import_runs.h"
 #include "ui/orders/frm_prod_match.h"
 #include "ui/orders/frm_tool_batch_sale2.h"
 #include "ui/orders/frm_unmatched_list.h"
@@ -286,6 +287,65 @@ private Q_SLOTS:
         QCOMPARE(s->text(5, 3), QString());
         QVERIFY(!s->text(5, 4).isEmpty());
         match->close();
+    }
+
+    // The same sheet a second time is warned about and stopped by the
+    // default No, goes in with Yes, and comes out again from "가져오기 내역".
+    void secondImportWarnedAndUndoneFromTheRunsList()
+    {
+        auto w = preparedWindow();
+        auto importWith = [&](QList<Answer> answers) {
+            prompter().clear();
+            for (Answer a : answers) prompter().queue(a);
+            w->btnImport()->click();
+        };
+        auto sales = [] { return MainDb().scalar("SELECT COUNT(*) FROM sale").toInt(); };
+        importWith({Answer::Yes, Answer::Yes});
+        QCOMPARE(sales(), 160);
+        importWith({Answer::Yes});
+        const QStringList log = w->txtLog()->toPlainText().split('\n');
+        QVERIFY2(log.value(1).startsWith(QStringLiteral("이미 가져온 시트입니다.(가져오기번호 1: ")), qPrintable(log.value(1)));
+        QCOMPARE(log.last(), QStringLiteral("작업중단!"));
+        const Prompt warned = prompter().prompts().last();
+        QCOMPARE(warned.text, QStringLiteral("자료검사도중 문제가 발견되었습니다.\n그래도 가져오기를 하시겠습니까?"));
+        QCOMPARE(int(warned.defaultAnswer), int(Answer::No));
+        QCOMPARE(sales(), 160);
+        importWith({Answer::Yes, Answer::Yes});
+        QCOMPARE(sales(), 320);
+
+        prompter().clear();
+        prompter().queue(Answer::Yes);
+        QStringList states;
+        DialogScript dialogs;
+        dialogs.expect<FrmImportRuns>("FrmImportRuns", [&](FrmImportRuns& runs) {
+            Sheet* s = runs.spList()->sheet();
+            QCOMPARE(s->maxRows(), 2);
+            runs.spList()->setActiveCell(1, 2);
+            runs.btnUndo()->click();
+            runs.btnUndo()->click();
+            for (int r = 1; r <= s->maxRows(); ++r) states << s->text(1, r) + ":" + s->text(10, r) + ":" + s->text(11, r).left(3);
+        });
+        w->btnRuns()->click();
+        QCOMPARE(dialogs.missing(), QStringList());
+        // The import stopped at the warning never began a run.
+        QCOMPARE(states, (QStringList{"1:160:완료", "2:160:취소됨"}));
+        QStringList asked;
+        for (const Prompt& p : prompter().prompts()) asked << p.text;
+        QCOMPARE(asked, (QStringList{QStringLiteral("가져오기 2번(K0001 2026-12, 160건)을 취소하시겠습니까?"),
+                                     QStringLiteral("가져오기를 취소하였습니다.(번호 2, K0001 2026-12, 매출 160건, 매입 160건, 주문 160건)"),
+                                     QStringLiteral("이미 취소된 가져오기입니다.(번호 2)")}));
+        QCOMPARE(int(prompter().prompts().first().defaultAnswer), int(Answer::No));
+        QCOMPARE(sales(), 160);
+    }
+
+    // Without a customer the runs list has nothing to list.
+    void runsListNeedsACustomer()
+    {
+        FrmTool_BatchSale2 w;
+        DialogScript dialogs;
+        w.btnRuns()->click();
+        QCOMPARE(messages(), QStringList{QStringLiteral("거래처는 필수입니다.")});
+        QCOMPARE(dialogs.unexpected(), QStringList());
     }
 
     // A stored path whose file has gone: shown, nothing loaded, no message.

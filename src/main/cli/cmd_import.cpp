@@ -1,9 +1,12 @@
 #include "main/cli/commands.h"
 
+#include "core/prompter.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "orders/import_runs.h"
 #include "orders/order_import.h"
 #include "orders/order_sheet_file.h"
+#include "rules/login_user.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -47,12 +50,61 @@ int importUsage(const QString& message)
     return UsageError(QStringLiteral("import"), message);
 }
 
+int listRuns(const CliArgs& args)
+{
+    const QString unexpected = UnexpectedArgument(args, {"db", "customer", "month"}, 1);
+    if (!unexpected.isEmpty()) return UsageError(args, unexpected);
+    static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-\\d{2}$"));
+    if (args.has("month") && !monthForm.match(args.value("month")).hasMatch())
+        return UsageError(args, QStringLiteral("--month는 YYYY-MM 입니다: ") + args.value("month"));
+    if (!OpenDbForCommand(args)) return Exit::Failed;
+    try {
+        Out() << "번호\t거래처\t약칭\t거래월\t등급\t창고\t시트\t파일\t사용자\t시작\t종료\t건수\t상태\n";
+        for (const ImportRun& r : ListImportRuns(MainDb(), args.value("customer"), args.value("month")))
+            Out() << r.runNo << '\t' << r.customer << '\t' << OneField(r.customerName) << '\t' << r.month << '\t' << r.grade
+                  << '\t' << r.warehouse << '\t' << OneField(r.sheetName) << '\t' << OneField(r.fileName) << '\t'
+                  << r.userCode << '\t' << r.startedAt << '\t' << r.endedAt << '\t' << r.cells << '\t'
+                  << RunStateText(r) << (r.undone() ? QStringLiteral(" ") + r.undoneAt : QString()) << '\n';
+    } catch (const DbError& e) {
+        return ReportDbError(e);
+    }
+    return Exit::Ok;
+}
+
+int undoRun(const CliArgs& args)
+{
+    const QString unexpected = UnexpectedArgument(args, {"db", "user", "yes"}, 2);
+    if (!unexpected.isEmpty()) return UsageError(args, unexpected);
+    if (args.positional().size() < 2) return UsageError(args, QStringLiteral("취소할 가져오기 번호가 필요합니다."));
+    if (args.value("user").isEmpty()) return UsageError(args, MissingOption(QStringLiteral("user")));
+    bool isNumber = false;
+    const int runNo = args.positional().at(1).toInt(&isNumber);
+    if (!isNumber || runNo <= 0)
+        return UsageError(args, QStringLiteral("가져오기 번호는 import runs의 번호입니다: ") + args.positional().at(1));
+    if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+    try {
+        const std::optional<ImportRun> run = FindImportRun(MainDb(), runNo);
+        if (run && !run->undone()
+            && !AskYesNo(UndoQuestionText(*run), {}, false)) {
+            Err() << "tamarack-cli: 취소하지 않았습니다.\n";
+            return Exit::Failed;
+        }
+        const UndoOutcome out = UndoImportRun(MainDb(), runNo, LoginUser());
+        (out.result == UndoResult::Undone ? Out() : Err()) << out.message << "\n";
+        return out.result == UndoResult::Undone ? Exit::Ok : Exit::Failed;
+    } catch (const DbError& e) {
+        return ReportDbError(e);
+    }
+}
+
 } // namespace
 
 int CmdImport(const CliArgs& args)
 {
+    if (args.sub() == QLatin1String("runs") && !QFileInfo(args.sub()).isFile()) return listRuns(args);
+    if (args.sub() == QLatin1String("undo") && !QFileInfo(args.sub()).isFile()) return undoRun(args);
     const QStringList known = {"user", "customer", "warehouse", "month", "db", "sheet", "rows",
-                               "grade", "no-grade", "check", "all", "yes"};
+                               "grade", "no-grade", "check", "all", "yes", "again"};
     const QStringList bad = args.unknown(known);
     if (!bad.isEmpty()) return importUsage(QStringLiteral("알 수 없는 옵션입니다: --") + bad.first());
     if (args.positional().isEmpty()) return importUsage(QStringLiteral("가져올 주문서 파일이 필요합니다."));
@@ -109,6 +161,9 @@ int CmdImport(const CliArgs& args)
         Err() << "tamarack-cli: 1행(헤더)의 8열부터 일자가 없습니다. 가져올 자료가 없습니다: " << sheetName << "\n";
         return Exit::Failed;
     }
+    params.sheetName = sheetName;
+    params.fileName = QFileInfo(file).fileName();
+    params.repeats = args.has("again") ? OrderImportParams::Repeats::Allow : OrderImportParams::Repeats::Refuse;
     params.goodGrade = args.has("grade") ? true : args.has("no-grade") ? false : OrderSheetFile::isGoodGradeSheet(sheetName);
     try {
         // What the import window's customer box shows once the customer is
@@ -129,6 +184,8 @@ int CmdImport(const CliArgs& args)
     }
     const ImportOutcome outcome = args.has("check") ? importer.check(params) : importer.run(params);
     // A check that finds nothing wrong says so, rather than stopping silently.
+    if (outcome == ImportOutcome::Repeated)
+        Err() << "tamarack-cli: 이미 가져온 시트입니다. 다시 가져오려면 --again 을 함께 주세요.\n";
     if (outcome == ImportOutcome::Checked)
         Out() << "자료검사 통과: " << importer.checkedRows() << "행, " << importer.checkedCells()
               << "건을 가져올 수 있습니다.\n";

@@ -10,10 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-QString field(QString s)
-{
-    return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
 // Every unmatched (name, spec, unit) of the sheet with the three likeliest
 // products; nothing is matched, the clerk decides.
 int suggest(const CliArgs& args, const QString& customer)
@@ -51,11 +47,11 @@ int suggest(const CliArgs& args, const QString& customer)
         if (!report) return Exit::Failed;
         const ProductSuggester suggester(MainDb());
         for (const UnmatchedProduct& p : report->products) {
-            Out() << "Row:" << RowListText(p.rows) << '\t' << field(p.name) << '\t' << field(p.spec) << '\t' << field(p.unit) << '\n';
+            Out() << "Row:" << RowListText(p.rows) << '\t' << OneField(p.name) << '\t' << OneField(p.spec) << '\t' << OneField(p.unit) << '\n';
             int rank = 0;
             for (const ProductCandidate& c : suggester.best(p.name, p.spec, p.unit))
-                Out() << '\t' << ++rank << '\t' << c.code << '\t' << field(c.name) << '\t' << field(c.spec) << '\t'
-                      << field(c.unit) << '\t' << QString::number(c.score, 'f', 1) << '\n';
+                Out() << '\t' << ++rank << '\t' << c.code << '\t' << OneField(c.name) << '\t' << OneField(c.spec) << '\t'
+                      << OneField(c.unit) << '\t' << QString::number(c.score, 'f', 1) << '\n';
         }
         Out() << "상품 " << report->products.size() << "건\n";
     } catch (const DbError& e) {
@@ -82,9 +78,9 @@ int CmdMatch(const CliArgs& args)
         try {
             Out() << "상품코드\t상품명\t규격\t단위\t상품코드\t상품명\t규격\t단위\tROWKEY\n";
             for (const ProdMatchRow& r : store.list(customer))
-                Out() << field(r.extCode) << '\t' << field(r.extName) << '\t' << field(r.extSpec) << '\t'
-                      << field(r.extUnit) << '\t' << field(r.product) << '\t' << field(r.productName) << '\t'
-                      << field(r.productSpec) << '\t' << field(r.productUnit) << '\t' << r.code << '\n';
+                Out() << OneField(r.extCode) << '\t' << OneField(r.extName) << '\t' << OneField(r.extSpec) << '\t'
+                      << OneField(r.extUnit) << '\t' << OneField(r.product) << '\t' << OneField(r.productName) << '\t'
+                      << OneField(r.productSpec) << '\t' << OneField(r.productUnit) << '\t' << r.code << '\n';
         } catch (const DbError& e) {
             return ReportDbError(e);
         }

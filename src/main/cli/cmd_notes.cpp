@@ -48,11 +48,6 @@ bool period(const CliArgs& args, bool dateAllowed, QString* from, QString* to, i
     return true;
 }
 
-QString flat(QString s)
-{
-    return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 int listNotes(const CliArgs& args)
 {
     if (const QString problem = UnexpectedArgument(args, {"user", "db", "from", "to", "customer"}, 1); !problem.isEmpty())
@@ -70,7 +65,7 @@ int listNotes(const CliArgs& args)
     Out() << head.join(QLatin1Char('\t')) << "\n";
     for (int r = 1; r <= list.maxRows(); ++r) {
         QStringList cells;
-        for (int c = NoteListCol::Date; c <= NoteListCol::Code; ++c) cells << flat(list.text(c, r));
+        for (int c = NoteListCol::Date; c <= NoteListCol::Code; ++c) cells << OneField(list.text(c, r));
         Out() << cells.join(QLatin1Char('\t')) << "\n";
     }
     return Exit::Ok;

@@ -3,16 +3,6 @@
 #include "grid/workbook_reader.h"
 #include "orders/order_grid.h"
 
-namespace {
-// A cell on one line of tab-separated output.
-QString flat(QStringView cell)
-{
-    QString s = cell.toString();
-    s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
-}
-} // namespace
-
 int CmdSheet(const CliArgs& args)
 {
     if (const QString problem = UnexpectedArgument(args, {QStringLiteral("list"), QStringLiteral("sheet")}, 1);
@@ -66,7 +56,7 @@ int CmdSheet(const CliArgs& args)
         QString line;
         for (int c = 1; c <= cells.lastColumn(); ++c) {
             if (c > 1) line += QLatin1Char('\t');
-            line += flat(cells.cell(r, c));
+            line += OneField(cells.cell(r, c).toString());
         }
         Out() << line << "\n";
     }

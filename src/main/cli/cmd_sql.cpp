@@ -8,8 +8,7 @@ QString cell(const QVariant& v)
 {
     QString s = NullToEmpty(v);
     if (v.typeId() == QMetaType::Double) s = QString::number(v.toDouble(), 'g', 15);
-    s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
+    return OneField(s);
 }
 
 bool isQuery(const QString& sql)

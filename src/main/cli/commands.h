@@ -19,6 +19,9 @@ int CmdFind(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();
+// A value as one field of a tab-separated line: tabs and line breaks
+// become spaces.
+QString OneField(QString text);
 struct DbError;
 // Prints "Error N: description" on stderr; returns Exit::Failed.
 int ReportDbError(const DbError& e);

@@ -12,6 +12,7 @@
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
+#include "ui/orders/frm_import_runs.h"
 #include "ui/orders/frm_prod_match.h"
 #include "ui/orders/frm_unmatched_list.h"
 #include "ui/orders/import_windows.h"
@@ -71,6 +72,7 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
       progressBar1_(named(new QProgressBar(this), "ProgressBar1")),
       btnProdMatch_(button(QStringLiteral("상품매치"), "btnProdMatch", this)),
       btnUnmatched_(button(QStringLiteral("미등록 자료"), "btnUnmatched", this)),
+      btnRuns_(button(QStringLiteral("가져오기 내역"), "btnRuns", this)),
       btnImport_(button(QStringLiteral("가져오기"), "btnImport", this)),
       btnStop_(button(QStringLiteral("중지"), "btnStop", this)),
       btnClose_(button(QStringLiteral("닫기 &C"), "btnClose", this))
@@ -136,7 +138,7 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     txtLog_->setMaximumHeight(130);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progressBar1_, 1);
-    for (QPushButton* b : {btnProdMatch_, btnUnmatched_, btnImport_, btnStop_, btnClose_}) buttons->addWidget(b);
+    for (QPushButton* b : {btnProdMatch_, btnUnmatched_, btnRuns_, btnImport_, btnStop_, btnClose_}) buttons->addWidget(b);
     btnStop_->setEnabled(false);
     btnUnmatched_->setEnabled(false);
 
@@ -163,6 +165,7 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     connect(btnStop_, &QPushButton::clicked, this, &FrmTool_BatchSale2::stopImport);
     connect(btnUnmatched_, &QPushButton::clicked, this, &FrmTool_BatchSale2::listUnmatched);
     connect(btnProdMatch_, &QPushButton::clicked, this, &FrmTool_BatchSale2::openProdMatch);
+    connect(btnRuns_, &QPushButton::clicked, this, &FrmTool_BatchSale2::openRuns);
     connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
 
     // The stored path is shown (and stored again) as the window opens; a
@@ -260,6 +263,8 @@ OrderImportParams FrmTool_BatchSale2::chosenParams() const
     p.goodGrade = chkGood_->isChecked();
     p.startRow = txtStartRow_->text();
     p.endRow = txtEndRow_->text();
+    p.sheetName = cmbSheet_->currentText();
+    p.fileName = QFileInfo(txtPathExcel_->text()).fileName();
     return p;
 }
 
@@ -331,6 +336,18 @@ void FrmTool_BatchSale2::openProdMatch()
 {
     if (!PassAuthority(QStringLiteral("FrmProd_match"), QStringLiteral("외부상품매칭"), true)) return;
     ShowChildWindow(new FrmProd_match);
+}
+
+void FrmTool_BatchSale2::openRuns()
+{
+    if (importer_) return;
+    if (fbCust_->code().trimmed().isEmpty()) {
+        InfoMsg(QStringLiteral("거래처는 필수입니다."));
+        fbCust_->nameBox()->setFocus();
+        return;
+    }
+    FrmImportRuns runs(fbCust_->code(), fbCust_->Text(), this);
+    RunModal(runs);
 }
 
 void FrmTool_BatchSale2::keepScreenAlive(bool now)

@@ -37,6 +37,8 @@ public:
     // "미등록 자료": every unknown supplier and unmatched product at once.
     void listUnmatched();
     void openProdMatch();
+    // "가져오기 내역": the runs of the chosen customer, one of which may be undone.
+    void openRuns();
     bool isImporting() const { return importer_ != nullptr; }
 
     ucFindBox* fbCust() const { return fbCust_; }
@@ -54,6 +56,7 @@ public:
     QProgressBar* ProgressBar1() const { return progressBar1_; }
     QPushButton* btnProdMatch() const { return btnProdMatch_; }
     QPushButton* btnUnmatched() const { return btnUnmatched_; }
+    QPushButton* btnRuns() const { return btnRuns_; }
     QPushButton* btnImport() const { return btnImport_; }
     QPushButton* btnStop() const { return btnStop_; }
     QPushButton* btnClose() const { return btnClose_; }
@@ -92,6 +95,7 @@ private:
     QProgressBar* progressBar1_;
     QPushButton* btnProdMatch_;
     QPushButton* btnUnmatched_;
+    QPushButton* btnRuns_;
     QPushButton* btnImport_;
     QPushButton* btnStop_;
     QPushButton* btnClose_;
