@@ -13,6 +13,7 @@
 #include "grid/sheet.h"
 #include "rules/login.h"
 #include "ui/app/frm_main.h"
+#include "ui/app/korean_translations.h"
 #include "ui/controls/modal.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/sheet_view.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -66,6 +68,9 @@ bool shot(QWidget* w, const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program itself: Korean weekdays and Qt's own buttons.
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    InstallKoreanTranslations(app);
     QApplication::setApplicationName(QStringLiteral("Tamarack"));
     if (QFontDatabase::families().contains(QStringLiteral("NanumGothic")))
         QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
