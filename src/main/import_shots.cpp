@@ -18,6 +18,7 @@
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
+#include "ui/orders/frm_import_runs.h"
 #include "ui/orders/frm_prod_match.h"
 #include "ui/orders/frm_tool_batch_sale2.h"
 #include "ui/orders/frm_unmatched_list.h"
@@ -110,6 +111,15 @@ int main(int argc, char** argv)
         w->importSheet();
         w->spList()->showCellAtTop(8, 1);
         ok = shot(&main, out + QStringLiteral("/import-done.png")) && ok;
+        {
+            // The kitchen's runs, as "가져오기 내역" lists them.
+            ScopedModalHook runsHook([&](QDialog& dialog) {
+                if (!qobject_cast<FrmImportRuns*>(&dialog)) return;
+                dialog.show();
+                ok = shot(&dialog, out + QStringLiteral("/import-runs.png")) && ok;
+            });
+            w->btnRuns()->click();
+        }
 
         // Three products the kitchen's sheet names but nobody has matched.
         MainDb().exec(QStringLiteral("DELETE FROM prodmatch WHERE ccode = 'K0001' AND pcode IN ('000003', '000029', '000059')"));

@@ -36,7 +36,7 @@ FrmImportRuns::FrmImportRuns(const QString& customer, const QString& customerTex
     sheet->setHeaderTexts({QStringLiteral("번호"), QStringLiteral("거래월"), QStringLiteral("등급"), QStringLiteral("창고"),
                            QStringLiteral("시트"), QStringLiteral("파일"), QStringLiteral("사용자"), QStringLiteral("시작"),
                            QStringLiteral("종료"), QStringLiteral("건수"), QStringLiteral("상태")});
-    const double widths[] = {6, 8, 6, 5, 20, 20, 10, 18, 18, 7, 20};
+    const double widths[] = {5, 8, 5, 4, 16, 16, 8, 19, 19, 6, 20};
     for (int col = 1; col <= columns; ++col) sheet->setColumnWidth(col, widths[col - 1]);
     CommonSpreadDesign(spList_, true, true, false, true, true);
 
@@ -47,7 +47,7 @@ FrmImportRuns::FrmImportRuns(const QString& customer, const QString& customerTex
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(spList_, 1);
     layout->addLayout(buttons);
-    resize(980, 380);
+    resize(1180, 400);
     DecorateForm(this, true);
 
     connect(btnUndo_, &QPushButton::clicked, this, &FrmImportRuns::undoChosen);
