@@ -15,6 +15,7 @@
 #include "rules/postings.h"
 #include "ui/app/choose_dialogs.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/controls/form_style.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_text.h"
 #include "ui/controls/modal.h"
@@ -126,7 +127,7 @@ void FrmProd_save::buildFields()
     fieldsLayout()->addLayout(grid);
     int row = 0;
     auto label = [&](const QString& text, int r, int col = 0) {
-        auto* l = new QLabel(text, this);
+        QLabel* l = FieldLabel(text, this, 84);
         grid->addWidget(l, r, col);
         return l;
     };
