@@ -5,7 +5,6 @@
 #include "db/database.h"
 #include "rules/login_user.h"
 
-#include <algorithm>
 
 namespace user_store {
 
@@ -95,21 +94,7 @@ bool MayAddUsers(const QString& actingUser)
 
 QString NextUserCode(Database& db, const QString& prefix)
 {
-    const int tail = kCodeWidth - int(prefix.size());
-    if (tail <= 0) return prefix;
-    // A handful of rows: read them and keep the codes of this prefix whose
-    // tail is all digits, so that a code such as "1A" never moves the series.
-    const RowSet rs = db.select(QStringLiteral("SELECT code FROM local_user"));
-    qint64 highest = 0;
-    for (int r = 0; r < rs.count(); ++r) {
-        const QString code = rs.at(r, 0).toString();
-        if (code.size() != kCodeWidth || !code.startsWith(prefix, Qt::CaseInsensitive)) continue;
-        const QString digits = code.right(tail);
-        if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            highest = std::max(highest, digits.toLongLong());
-    }
-    const QString next = QStringLiteral("%1").arg(highest + 1, tail, 10, QLatin1Char('0'));
-    return next.size() > tail ? QString() : prefix + next;
+    return NextPrefixCodeOn(db, QStringLiteral("local_user"), QStringLiteral("code"), kCodeWidth, prefix);
 }
 
 namespace {

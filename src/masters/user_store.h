@@ -50,9 +50,9 @@ UserRights RightsOver(const QString& actingUser, const QString& code);
 // Only the administrator adds users.
 bool MayAddUsers(const QString& actingUser);
 
-// The next code for the prefix: the highest code of that prefix whose tail
-// is all digits, plus one, filling the width; the prefix itself when it
-// fills the width already; "" when the serial has run out. Throws DbError.
+// The next code for the prefix (the general prefix code routine over
+// local_user): "" after the overflow box when the serial has run out.
+// Throws DbError.
 QString NextUserCode(Database& db, const QString& prefix);
 
 enum class UserSaveOutcome {

@@ -88,3 +88,15 @@ void ShowHandlerError(const DbError& error, const QString& routine, const QWidge
 {
     ShowErrorBox(error.number, error.description, routine, FormName(window), ErrorPlace::Form);
 }
+
+bool RunStoreSave(const std::function<bool()>& write)
+{
+    bool written = false;
+    try {
+        written = write();
+    } catch (const DbError& e) {
+        ShowExecError(e);
+    }
+    if (!written) InfoMsg(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+    return written;
+}

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QWidget>
+#include <functional>
 
 // Run by every window when it loads: the program's icon (with setIcon),
 // the legacy teal label panels recoloured (required fields, captions
@@ -25,6 +26,11 @@ QIcon ProgramIcon();
 // The program's icon at one size: the same drawing that the installed
 // package's icon files are made from, so the desktop shows what the windows do.
 QPixmap ProgramIconPixmap(int size);
+
+// Runs a record store's save. A database error is shown in its box; it, or
+// a save that wrote nothing, is followed by "수정된 내용이 없거나, 자료저장을
+// 실패하였습니다.". The store's transaction has then rolled everything back.
+bool RunStoreSave(const std::function<bool()>& write);
 
 // The standard error box for a database error that escaped a window's
 // handler: "Error N (desc) in procedure P of Form F".

@@ -23,12 +23,23 @@ constexpr int kColName = 1, kColCode = 2;
 const QString kLockKey = QStringLiteral("CommEdit_Lock");
 } // namespace
 
+QCheckBox* CodeTableLockBox(QWidget* window)
+{
+    auto* box = new QCheckBox(QStringLiteral("잠금"), window);
+    box->setObjectName(QStringLiteral("chkLock"));
+    box->setToolTip(QStringLiteral("잠글경우 수정할때 마다 물어보게 되어 실수로 인한 수정을 막아줍니다."));
+    box->setChecked(Settings::get(QStringLiteral("Config"), kLockKey, QStringLiteral("0")) == QLatin1String("1"));
+    QObject::connect(box, &QCheckBox::toggled, window, [window](bool on) {
+        if (window->isVisible())
+            Settings::save(QStringLiteral("Config"), kLockKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    return box;
+}
+
 frmCommSprEdit::frmCommSprEdit(QWidget* parent)
-    : QDialog(parent), spList_(new SheetView(this)), chkLock_(new QCheckBox(QStringLiteral("잠금"), this))
+    : QDialog(parent), spList_(new SheetView(this)), chkLock_(CodeTableLockBox(this))
 {
     setObjectName(QStringLiteral("frmCommSprEdit"));
-    chkLock_->setObjectName(QStringLiteral("chkLock"));
-    chkLock_->setToolTip(QStringLiteral("잠글경우 수정할때 마다 물어보게 되어 실수로 인한 수정을 막아줍니다."));
     btnDelete_ = new QPushButton(QStringLiteral("삭제 F4  "), this);
     btnPrint_ = new QPushButton(QStringLiteral("인쇄 F7  "), this);
     btnExcel_ = new QPushButton(QStringLiteral("엑셀 F8  "), this);
@@ -61,11 +72,7 @@ frmCommSprEdit::frmCommSprEdit(QWidget* parent)
     sheet->setColumnWidth(kColCode, 8);
     // The code is the database's to give; only the name is typed.
     LockSpreadColumn(spList_, kColCode, true, true);
-    chkLock_->setChecked(Settings::get(QStringLiteral("Config"), kLockKey, QStringLiteral("0")) == QLatin1String("1"));
 
-    connect(chkLock_, &QCheckBox::toggled, this, [this](bool on) {
-        if (isVisible()) Settings::save(QStringLiteral("Config"), kLockKey, on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
     connect(spList_, &SheetView::cellEdited, this, &frmCommSprEdit::edited);
     connect(btnDelete_, &QPushButton::clicked, this, &frmCommSprEdit::deleteActive);
     connect(btnPrint_, &QPushButton::clicked, this, &frmCommSprEdit::print);

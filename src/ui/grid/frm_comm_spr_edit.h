@@ -7,6 +7,11 @@ class QCheckBox;
 class QPushButton;
 class SheetView;
 
+// The "잠금" box of the windows that keep small tables: remembered per user
+// as one choice for all of them, stored when the clerk changes it while
+// `window` is shown. While ticked every rename asks first.
+QCheckBox* CodeTableLockBox(QWidget* window);
+
 // The code-table editor: a name column to type in (the empty last row adds
 // an entry, overtyping renames one) and the code beside it, read-only. F4
 // deletes, F5 reloads, F7 prints, F8 exports. The "잠금" box, remembered

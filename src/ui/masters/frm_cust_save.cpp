@@ -607,7 +607,7 @@ bool FrmCust_save::saveRecord(QString* savedCode, QString* savedName)
     CustomerSave how;
     how.adding = adding;
     how.autoCode = autoCode;
-    const bool saved = runStoreSave([&] {
+    const bool saved = RunStoreSave([&] {
         switch (SaveCustomer(MainDb(), r, how)) {
         case SaveOutcome::Saved:
             return true;

@@ -104,18 +104,6 @@ bool FrmEditBase::save()
     return true;
 }
 
-bool FrmEditBase::runStoreSave(const std::function<bool()>& write)
-{
-    bool written = false;
-    try {
-        written = write();
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
-    if (!written) InfoMsg(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
-    return written;
-}
-
 void FrmEditBase::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

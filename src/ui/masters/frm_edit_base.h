@@ -61,12 +61,6 @@ protected:
     virtual QString authorityName() const { return {}; }
     virtual QString authorityCaption() const { return {}; }
 
-    // Runs a record store's save. A database error is shown in its box;
-    // it, or a save that wrote nothing, is followed by "수정된 내용이 없거나,
-    // 자료저장을 실패하였습니다.". The store's transaction has then rolled
-    // everything back.
-    bool runStoreSave(const std::function<bool()>& write);
-
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -215,8 +215,7 @@ void FrmLUser_save::codeLeft()
             return;
         }
         const QString next = NextUserCode(MainDb(), code);
-        if (next.isEmpty()) {
-            InfoMsg(kSerialOverflowMessage);
+        if (next.isEmpty()) {   // the series is full: the code routine has said so
             htCode_->hWnd()->setFocus();
             return;
         }
@@ -263,9 +262,9 @@ bool FrmLUser_save::saveRecord(QString* code, QString* name)
     if (!autoCode && CheckRequired(htCode_, QStringLiteral("코드"))) return false;
     const UserSaveRequest request{recordFromFields(), adding, autoCode, LoginUser().userCode};
     UserSaveResult result;
-    // A database error, or nothing written, is told by runStoreSave; the
+    // A database error, or nothing written, is told by RunStoreSave; the
     // refusals below have their own words.
-    const bool ran = runStoreSave([&] {
+    const bool ran = RunStoreSave([&] {
         result = SaveUser(MainDb(), request);
         return result.outcome != UserSaveOutcome::NotWritten && result.outcome != UserSaveOutcome::HashFailed;
     });
@@ -284,8 +283,7 @@ bool FrmLUser_save::saveRecord(QString* code, QString* name)
         InfoMsg(quoted(result.code) + QStringLiteral("는 이미 존재하는 코드입니다."));
         if (htCode_->isEnabled() && !htCode_->Locked()) htCode_->hWnd()->setFocus();
         return false;
-    case UserSaveOutcome::SeriesFull:
-        InfoMsg(kSerialOverflowMessage);
+    case UserSaveOutcome::SeriesFull:   // told by the code routine
         return false;
     case UserSaveOutcome::NotWritten:
     case UserSaveOutcome::HashFailed:

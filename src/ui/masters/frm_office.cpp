@@ -133,16 +133,7 @@ bool FrmOffice::save()
     info.addr2 = addr2_->Text();
     info.telno1 = telno1_->Text();
     info.fax = fax_->Text();
-    int written = 0;
-    try {
-        written = office_store::SaveOffice(MainDb(), info);
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
-    if (written == 0) {
-        InfoMsg(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
-        return false;
-    }
+    if (!RunStoreSave([&] { return office_store::SaveOffice(MainDb(), info) > 0; })) return false;
     info_ = info;
     if (info.code == LoginUser().officeCode) {
         LoginUserInfo user = LoginUser();

@@ -1,11 +1,11 @@
 #include "ui/masters/frm_prod_class.h"
 
 #include "core/prompter.h"
-#include "core/settings.h"
 #include "db/database.h"
 #include "grid/sheet.h"
 #include "masters/product_class_store.h"
 #include "ui/controls/form_style.h"
+#include "ui/grid/frm_comm_spr_edit.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 
@@ -22,17 +22,13 @@ using namespace product_class_store;
 
 namespace {
 constexpr int kColName = 1, kColPath = 2;
-// The lock of the code-table editor: one choice for every kept table.
-const QString kLockKey = QStringLiteral("CommEdit_Lock");
 } // namespace
 
 FrmProdClass::FrmProdClass(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmProdClass"));
     setWindowTitle(QStringLiteral("상품 분류"));
-    chkLock_ = new QCheckBox(QStringLiteral("잠금"), this);
-    chkLock_->setObjectName(QStringLiteral("chkLock"));
-    chkLock_->setToolTip(QStringLiteral("잠글경우 수정할때 마다 물어보게 되어 실수로 인한 수정을 막아줍니다."));
+    chkLock_ = CodeTableLockBox(this);
     btnDelete_ = new QPushButton(QStringLiteral("삭제 F4  "), this);
     btnDelete_->setObjectName(QStringLiteral("btnDelete"));
     btnClose_ = new QPushButton(QStringLiteral("닫기 &C   "), this);
@@ -94,10 +90,6 @@ FrmProdClass::FrmProdClass(QWidget* parent) : QDialog(parent)
     resize(900, 520);
 
     DecorateForm(this, true);
-    chkLock_->setChecked(Settings::get(QStringLiteral("Config"), kLockKey, QStringLiteral("0")) == QLatin1String("1"));
-    connect(chkLock_, &QCheckBox::toggled, this, [this](bool on) {
-        if (isVisible()) Settings::save(QStringLiteral("Config"), kLockKey, on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
     connect(btnDelete_, &QPushButton::clicked, this, &FrmProdClass::deleteActive);
     connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
 }

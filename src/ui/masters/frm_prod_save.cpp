@@ -663,7 +663,7 @@ bool FrmProd_save::saveRecord(QString* code, QString* name)
 
     ProductSaveResult result;
     BarProgress progress(ProgressBar1_);
-    const bool saved = runStoreSave([&] {
+    const bool saved = RunStoreSave([&] {
         result = SaveProduct(MainDb(), r, how, &progress);
         return result.outcome == SaveOutcome::Saved;
     });
