@@ -118,6 +118,62 @@ QString NextPrefixCodeOn(Database& db, const QString& table, const QString& colu
     return serialAfter(highestDigitTail(db, table, column, where, n), prefix, width);
 }
 
+namespace {
+// One statement for all the locks: one round trip, taken in the order given.
+QString lockStatement(int tables)
+{
+    QString sql = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))");
+    for (int i = 1; i < tables; ++i) sql += QStringLiteral(", pg_advisory_xact_lock(hashtext(?))");
+    return sql;
+}
+
+QVariantList lockKeys(const QStringList& tables, const QString& prefix)
+{
+    QVariantList keys;
+    for (const QString& table : tables) keys << table + QLatin1Char(':') + BoundText(prefix);
+    return keys;
+}
+
+// The codes that begin with the prefix as a range of the index, on both
+// engines: a LIKE pattern is no range on PostgreSQL's case-blind text (it
+// scans), and it would take a "%" or "_" in the prefix as a wildcard.
+QString maximaStatement(const QStringList& tables, const QString& column, const QString& condition)
+{
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < tables.size(); ++i) {
+        if (i > 0) sql += QStringLiteral(", ");
+        sql += withCondition(QStringLiteral("(SELECT MAX(") + column + QStringLiteral(") FROM ") + tables[i]
+                                 + QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND ") + column
+                                 + QStringLiteral(" < ?"),
+                             condition, " AND ")
+               + QLatin1Char(')');
+    }
+    return sql;
+}
+
+// U+FFFF sorts after every character a code holds. An empty prefix is
+// bound as '', not as NULL, which would match nothing.
+QVariantList maximaBounds(int tables, const QString& prefix)
+{
+    const QString exact = prefix.isEmpty() ? QStringLiteral("") : BoundText(prefix);
+    const QString upper = exact + QChar(0xFFFF);
+    QVariantList bounds;
+    for (int i = 0; i < tables; ++i) bounds << exact << upper;
+    return bounds;
+}
+
+QStringList codesAfter(const QVariantList& maxima, const QString& prefix, int width)
+{
+    QStringList codes;
+    for (const QVariant& max : maxima) {
+        const QString code = serialAfter(max, prefix, width);
+        if (code.isEmpty()) break;
+        codes << code;
+    }
+    return codes;
+}
+} // namespace
+
 // On a server shared by several computers, a transaction that computes a
 // code holds a lock on (table, prefix) until it commits, so that two of them
 // never read the same maximum. On SQLite the caller's BEGIN IMMEDIATE
@@ -125,15 +181,34 @@ QString NextPrefixCodeOn(Database& db, const QString& table, const QString& colu
 void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix)
 {
     if (db.engine() != SqlEngine::PostgreSQL || db.transactionDepth() == 0 || tables.isEmpty()) return;
-    // One statement for all of them: one round trip, the locks taken in the
-    // order given.
-    QString sql = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))");
-    QVariantList keys;
-    for (const QString& table : tables) {
-        if (!keys.isEmpty()) sql += QStringLiteral(", pg_advisory_xact_lock(hashtext(?))");
-        keys << table + QLatin1Char(':') + BoundText(prefix);
-    }
-    db.execPrepared(sql, keys);
+    db.execPrepared(lockStatement(int(tables.size())), lockKeys(tables, prefix));
+}
+
+NextCodeSeries::NextCodeSeries(QStringList tables, const QString& column, int width, const QString& condition)
+    : tables_(std::move(tables)),
+      width_(width),
+      lock_(lockStatement(int(tables_.size()))),
+      maxima_(maximaStatement(tables_, column, condition))
+{
+}
+
+void NextCodeSeries::queue(StatementBatch& batch, const QString& prefix)
+{
+    prefix_ = prefix;
+    Database& db = batch.database();
+    // The lock is its own statement, before the read: a read in the same
+    // statement would see the table as it was before the lock was granted.
+    if (db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0 && !tables_.isEmpty())
+        batch.add(lock_, lockKeys(tables_, prefix));
+    maximaIndex_ = batch.add(maxima_, maximaBounds(int(tables_.size()), prefix));
+}
+
+QStringList NextCodeSeries::codes(const StatementBatch& batch) const
+{
+    QVariantList maxima;
+    if (batch.rowCount(maximaIndex_) > 0)
+        for (int i = 0; i < tables_.size(); ++i) maxima << batch.value(maximaIndex_, 0, i);
+    return codesAfter(maxima, prefix_, width_);
 }
 
 QString NextLikeCodeOn(Database& db, const QString& table, const QString& column, int width, const QString& prefix,
@@ -146,37 +221,13 @@ QString NextLikeCodeOn(Database& db, const QString& table, const QString& column
 QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QString& column, int width,
                             const QString& prefix, const QString& condition)
 {
-    // The codes that begin with the prefix as a range of the index, on both
-    // engines: a LIKE pattern is no range on PostgreSQL's case-blind text
-    // (it scans), and it would take a "%" or "_" in the prefix as a wildcard.
-    // U+FFFF sorts after every character a code holds.
-    // An empty prefix is bound as '', not as NULL, which would match nothing.
-    const QString exact = prefix.isEmpty() ? QStringLiteral("") : BoundText(prefix);
-    const QString upper = exact + QChar(0xFFFF);
-    QString sql = QStringLiteral("SELECT ");
-    QVariantList bounds;
-    for (const QString& table : tables) {
-        if (!bounds.isEmpty()) sql += QStringLiteral(", ");
-        sql += withCondition(QStringLiteral("(SELECT MAX(") + column + QStringLiteral(") FROM ") + table
-                                 + QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND ") + column
-                                 + QStringLiteral(" < ?"),
-                             condition, " AND ")
-               + QLatin1Char(')');
-        bounds << exact << upper;
-    }
-    Statement& q = db.prepared(sql);
-    db.run(q, bounds);
+    Statement& q = db.prepared(maximaStatement(tables, column, condition));
+    db.run(q, maximaBounds(int(tables.size()), prefix));
     QVariantList maxima;
     if (q.next())
         for (int i = 0; i < tables.size(); ++i) maxima << q.value(i);
     q.finish();
-    QStringList codes;
-    for (int i = 0; i < tables.size(); ++i) {
-        const QString code = serialAfter(maxima.value(i), prefix, width);
-        if (code.isEmpty()) break;
-        codes << code;
-    }
-    return codes;
+    return codesAfter(maxima, prefix, width);
 }
 
 QString NextLikeCode(const QString& table, const QString& column, int width, const QString& prefix,

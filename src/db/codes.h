@@ -1,8 +1,8 @@
 #pragma once
+#include "db/database.h"
+
 #include <QString>
 #include <QStringList>
-
-class Database;
 
 // New codes from the data already in a table. Each reads the current
 // maximum with one query; database errors are thrown (DbError) for the
@@ -40,6 +40,27 @@ QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QStri
 // The locks NextLikeCodeOn takes, for several tables in one round trip
 // (nothing on SQLite, nor outside a transaction).
 void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix);
+
+// LockCodeSeries and NextLikeCodesOn for a writer that sends its statements
+// in batches: made once for a run of many codes, its statements are kept.
+class NextCodeSeries {
+public:
+    NextCodeSeries(QStringList tables, const QString& column, int width, const QString& condition = {});
+    // Queues the locks (on a server inside a transaction) and the read of
+    // the highest codes that begin with `prefix`.
+    void queue(StatementBatch& batch, const QString& prefix);
+    // Once the batch has run: the next code of each table, as
+    // NextLikeCodesOn gives them.
+    QStringList codes(const StatementBatch& batch) const;
+
+private:
+    QStringList tables_;
+    int width_;
+    KeptStatement lock_;
+    KeptStatement maxima_;
+    QString prefix_;
+    int maximaIndex_ = -1;
+};
 
 // True when saving must stop because the value exists (asking the clerk
 // when `ask` is set: "그래도, 등록하시겠습니까?", default No).

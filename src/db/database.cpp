@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <atomic>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -158,10 +159,12 @@ void Database::close()
     // one that still has statements of its own.
     texts_.clear();
     prepared_.clear();
+    serverStatements_.clear();
     lite_ = nullptr;
     opening_ = 0;
     savepointMarks_.clear();
     depth_ = 0;
+    beginHeld_ = false;
     pendingAfterCommit_.clear();
     if (registered_) {
         registered_ = false;
@@ -300,6 +303,7 @@ void Database::ensureConnected(const QString& jet)
         }
     }
     if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    if (beginHeld_) sendHeldBegin();
 }
 
 DbError Database::noteError(const QSqlError& e, const QString& sql)
@@ -544,6 +548,7 @@ int bindSqlite(sqlite3_stmt* s, int i, const QVariant& v)
 
 void Database::run(Statement& q, const QVariantList& values)
 {
+    if (beginHeld_) sendHeldBegin();
     if (q.query_) {
         for (int i = 0; i < values.size(); ++i) q.query_->bindValue(i, values[i]);
         if (!q.query_->exec()) {
@@ -625,12 +630,11 @@ void Database::commit()
 {
     if (depth_ <= 0) return;
     if (depth_ == 1) {
-        if (engine_ == SqlEngine::SQLite) execPrepared(commit_, {});
+        // Nothing ran since a held BEGIN: there is nothing to commit.
+        if (beginHeld_) beginHeld_ = false;
+        else if (engine_ == SqlEngine::SQLite) execPrepared(commit_, {});
         else exec(QStringLiteral("COMMIT"));
-        depth_ = 0;
-        auto pending = std::move(pendingAfterCommit_);
-        pendingAfterCommit_.clear();
-        for (auto& fn : pending) fn();
+        finishCommit();
     } else {
         --depth_;
         if (!savepointMarks_.empty()) savepointMarks_.pop_back();
@@ -645,6 +649,10 @@ void Database::rollback()
         depth_ = 0;
         pendingAfterCommit_.clear();
         savepointMarks_.clear();
+        if (beginHeld_) {
+            beginHeld_ = false;
+            return;
+        }
         // A failed COMMIT or a lost connection may already have ended it.
         try { exec(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
     } else {
@@ -667,6 +675,41 @@ void Database::afterCommit(std::function<void()> fn)
     else pendingAfterCommit_.push_back(std::move(fn));
 }
 
+void Database::finishCommit()
+{
+    depth_ = 0;
+    auto pending = std::move(pendingAfterCommit_);
+    pendingAfterCommit_.clear();
+    for (auto& fn : pending) fn();
+}
+
+void Database::beginWith(StatementBatch& batch)
+{
+    Q_UNUSED(batch);
+    if (depth_ > 0) {
+        begin();
+        return;
+    }
+    // A connection lost since the last transaction is opened again now, as
+    // begin() would.
+    ensureConnected(QStringLiteral("BEGIN"));
+    beginHeld_ = true;
+    ++depth_;
+}
+
+void Database::sendHeldBegin()
+{
+    beginHeld_ = false;
+    try {
+        if (engine_ == SqlEngine::SQLite) execPrepared(begin_, {});
+        else exec(QStringLiteral("BEGIN"));
+    } catch (...) {
+        // The transaction never began; the caller's rollback has nothing to end.
+        beginHeld_ = true;
+        throw;
+    }
+}
+
 Transaction::~Transaction()
 {
     if (!done_) db_.rollback();
@@ -676,6 +719,328 @@ void Transaction::commit()
 {
     db_.commit();
     done_ = true;
+}
+
+void Transaction::commitWith(StatementBatch& last)
+{
+    last.commits_ = this;
+}
+
+// -------------------------------------------------------- StatementBatch
+
+StatementBatch::~StatementBatch() = default;
+
+int StatementBatch::add(KeptStatement& kept, QVariantList values)
+{
+    Item item;
+    item.kept = &kept;
+    item.values = std::move(values);
+    items_.push_back(std::move(item));
+    return int(items_.size()) - 1;
+}
+
+int StatementBatch::add(const QString& jet, QVariantList values)
+{
+    Item item;
+    item.own = std::make_unique<KeptStatement>(jet);
+    item.kept = item.own.get();
+    item.values = std::move(values);
+    items_.push_back(std::move(item));
+    return int(items_.size()) - 1;
+}
+
+void StatementBatch::run()
+{
+    failed_ = -1;
+    if (db_.engine() == SqlEngine::PostgreSQL && db_.runPipelined(*this)) return;
+    db_.runOneByOne(*this);
+}
+
+int StatementBatch::rowsAffected(int index) const
+{
+    return index >= 0 && index < int(items_.size()) ? items_[size_t(index)].changes : 0;
+}
+
+int StatementBatch::rowCount(int index) const
+{
+    if (index < 0 || index >= int(items_.size())) return 0;
+    const Item& item = items_[size_t(index)];
+    return item.columns == 0 ? 0 : int(item.cells.size()) / item.columns;
+}
+
+QVariant StatementBatch::value(int index, int row, int column) const
+{
+    if (index < 0 || index >= int(items_.size())) return {};
+    const Item& item = items_[size_t(index)];
+    if (column < 0 || column >= item.columns || row < 0 || row >= rowCount(index)) return {};
+    return item.cells[size_t(row) * size_t(item.columns) + size_t(column)];
+}
+
+void Database::runOneByOne(StatementBatch& batch)
+{
+    if (beginHeld_ && !batch.items_.empty()) sendHeldBegin();
+    for (size_t i = 0; i < batch.items_.size(); ++i) {
+        StatementBatch::Item& item = batch.items_[i];
+        try {
+            Statement& q = prepared(*item.kept);
+            run(q, item.values);
+            item.columns = q.columnCount();
+            item.cells.clear();
+            while (q.next())
+                for (int c = 0; c < item.columns; ++c) item.cells.push_back(q.value(c));
+            item.changes = std::max(0, q.numRowsAffected());
+            q.finish();
+        } catch (const DbError&) {
+            batch.failed_ = int(i);
+            throw;
+        }
+    }
+    if (Transaction* tx = std::exchange(batch.commits_, nullptr)) {
+        batch.failed_ = int(batch.items_.size());
+        tx->commit();
+        batch.failed_ = -1;
+    }
+}
+
+// A statement prepared on the server under a name of ours, beside the
+// driver's own, for batches.
+struct ServerStatement {
+    QByteArray name;
+    QByteArray sql;   // placeholders as $1, $2, ...
+    int parameters = 0;
+    bool prepared = false;
+    bool preparing = false;   // sent, not yet answered
+};
+
+namespace {
+// "?" placeholders as PostgreSQL's numbered ones; a "?" inside a quoted
+// literal or name stays as it is.
+QByteArray numberedPlaceholders(const QString& sql, int* count)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    *count = n;
+    return out.toUtf8();
+}
+
+// A value as the text the server parses, of the type the statement's
+// context gives its parameter (as Qt's driver leaves it to infer): a
+// number in its shortest exact form, so that it is stored to the bit as
+// the driver's literal would be.
+QByteArray serverText(const QVariant& v, bool* isNull)
+{
+    *isNull = v.isNull();
+    if (*isNull) return {};
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->toUtf8();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isinf(d)) return d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
+        if (std::isnan(d)) return QByteArrayLiteral("NaN");
+        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::Int: return QByteArray::number(v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return QByteArray::number(v.toLongLong());
+    case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    default: return v.toString().toUtf8();
+    }
+}
+
+// A result value with the type Qt's driver gives the column's type.
+QVariant serverValue(const PGresult* r, int row, int column)
+{
+    if (PQgetisnull(r, row, column)) return {};
+    const char* text = PQgetvalue(r, row, column);
+    switch (PQftype(r, column)) {
+    case 16: return text[0] == 't';                          // bool
+    case 20: return QByteArray(text).toLongLong();           // int8
+    case 21:
+    case 23: return QByteArray(text).toInt();                // int2, int4
+    case 26: return QByteArray(text).toUInt();               // oid
+    case 700:
+    case 701:
+    case 1700: return QByteArray(text).toDouble();           // float4, float8, numeric
+    default: return QString::fromUtf8(text, PQgetlength(r, row, column));
+    }
+}
+} // namespace
+
+pg_conn* Database::serverConnection() const
+{
+    if (engine_ != SqlEngine::PostgreSQL || !isOpen()) return nullptr;
+    const QVariant h = handle().driver()->handle();
+    // The driver declares the handle's type under libpq's struct name.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+ServerStatement& Database::serverStatement(KeptStatement& kept)
+{
+    if (kept.server_ && kept.serverOpening_ == opening_ && opening_ != 0) return *kept.server_;
+    auto it = serverStatements_.find(kept.jet_);
+    if (it == serverStatements_.end()) {
+        auto st = std::make_unique<ServerStatement>();
+        st->name = "tamarack_" + QByteArray::number(++serverStatementCount_);
+        st->sql = numberedPlaceholders(translate(kept.jet_), &st->parameters);
+        it = serverStatements_.emplace(kept.jet_, std::move(st)).first;
+    }
+    kept.server_ = it->second.get();
+    kept.serverOpening_ = opening_;
+    return *kept.server_;
+}
+
+bool Database::runPipelined(StatementBatch& batch)
+{
+    ensureConnected(batch.items_.empty() ? QString() : batch.items_.front().kept->jet_);
+    for (size_t i = 0; i < batch.items_.size(); ++i) {
+        StatementBatch::Item& item = batch.items_[i];
+        if (serverStatement(*item.kept).parameters != item.values.size()) {
+            batch.failed_ = int(i);
+            throw DbError(DbErr::Other, QStringLiteral("Parameter count mismatch"), item.kept->jet_);
+        }
+    }
+    PGconn* conn = serverConnection();
+    // The driver's connection must be idle: nothing of a query of its own
+    // may still be waiting to be read.
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQisBusy(conn) || PQtransactionStatus(conn) == PQTRANS_ACTIVE
+        || !PQenterPipelineMode(conn))
+        return false;
+
+    // What was sent, in order, each answered by one result.
+    struct Sent {
+        enum Kind { Begin, Prepare, Run, Commit } kind;
+        int item = -1;
+    };
+    std::vector<Sent> sent;
+    const bool withBegin = beginHeld_;
+    const bool withCommit = batch.commits_ && depth_ == 1;
+    bool sendFailed = false;
+    auto sendPlain = [&](const char* sql, Sent::Kind kind) {
+        if (sendFailed) return;
+        if (PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) sent.push_back({kind});
+        else sendFailed = true;
+    };
+    if (withBegin) sendPlain("BEGIN", Sent::Begin);
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    for (size_t i = 0; i < batch.items_.size() && !sendFailed; ++i) {
+        StatementBatch::Item& item = batch.items_[i];
+        ServerStatement& st = serverStatement(*item.kept);
+        if (!st.prepared && !st.preparing) {
+            if (!PQsendPrepare(conn, st.name.constData(), st.sql.constData(), st.parameters, nullptr)) {
+                sendFailed = true;
+                break;
+            }
+            st.preparing = true;
+            sent.push_back({Sent::Prepare, int(i)});
+        }
+        texts.assign(size_t(st.parameters), QByteArray());
+        values.assign(size_t(st.parameters), nullptr);
+        for (int p = 0; p < st.parameters; ++p) {
+            bool isNull = false;
+            texts[size_t(p)] = serverText(item.values[p], &isNull);
+            if (!isNull) values[size_t(p)] = texts[size_t(p)].constData();
+        }
+        if (PQsendQueryPrepared(conn, st.name.constData(), st.parameters, values.data(), nullptr, nullptr, 0))
+            sent.push_back({Sent::Run, int(i)});
+        else
+            sendFailed = true;
+    }
+    if (withCommit) sendPlain("COMMIT", Sent::Commit);
+    const QString sendError = sendFailed ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+    // Whatever was sent is answered up to the sync, so that the connection
+    // leaves pipeline mode as idle as it entered it.
+    const bool synced = PQstatus(conn) == CONNECTION_OK && PQpipelineSync(conn);
+    if (withBegin) beginHeld_ = false;
+
+    std::optional<DbError> firstError;
+    auto jetOf = [&](const Sent& s) {
+        if (s.kind == Sent::Begin) return QStringLiteral("BEGIN");
+        if (s.kind == Sent::Commit) return QStringLiteral("COMMIT");
+        return batch.items_[size_t(s.item)].kept->jet_;
+    };
+    auto failAt = [&](const Sent& s, const PGresult* r) {
+        if (firstError) return;
+        batch.failed_ = s.kind == Sent::Commit ? int(batch.items_.size()) : s.item;
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+        firstError = noteError(QSqlError(QStringLiteral("Unable to run the statement"), message,
+                                         QSqlError::StatementError, QString::fromLatin1(state ? state : "")),
+                               jetOf(s));
+    };
+    for (const Sent& s : sent) {
+        if (!synced) break;
+        PGresult* r = PQgetResult(conn);
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+        if (s.kind == Sent::Prepare) {
+            ServerStatement& st = *batch.items_[size_t(s.item)].kept->server_;
+            st.preparing = false;
+            st.prepared = ok;
+        } else if (ok && s.kind == Sent::Run) {
+            StatementBatch::Item& item = batch.items_[size_t(s.item)];
+            item.columns = PQnfields(r);
+            const int rows = PQntuples(r);
+            item.cells.clear();
+            item.cells.reserve(size_t(rows) * size_t(item.columns));
+            for (int row = 0; row < rows; ++row)
+                for (int c = 0; c < item.columns; ++c) item.cells.push_back(serverValue(r, row, c));
+            const char* tuples = PQcmdTuples(r);
+            item.changes = tuples && *tuples ? atoi(tuples) : 0;
+        }
+        if (!ok && status != PGRES_PIPELINE_ABORTED) failAt(s, r);
+        if (!r) break;
+        PQclear(r);
+        // Each command's answer ends with a null result.
+        while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
+    }
+    for (const Sent& s : sent)
+        if (s.kind == Sent::Prepare) batch.items_[size_t(s.item)].kept->server_->preparing = false;
+    if (synced) {
+        while (PGresult* r = PQgetResult(conn)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+    }
+    if (sendFailed && !firstError) {
+        firstError = DbError(PQstatus(conn) == CONNECTION_OK ? DbErr::Other : DbErr::NoConnection, sendError,
+                             sent.empty() ? QString() : jetOf(sent.back()));
+        batch.failed_ = sent.empty() ? -1 : sent.back().kind == Sent::Commit ? int(batch.items_.size()) : sent.back().item;
+    }
+    PQexitPipelineMode(conn);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        lost_ = true;
+        if (!firstError) firstError = DbError(DbErr::NoConnection, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        firstError->number = DbErr::NoConnection;
+    }
+    if (firstError) throw *firstError;
+    if (Transaction* tx = std::exchange(batch.commits_, nullptr)) {
+        if (withCommit) {
+            finishCommit();
+            tx->done_ = true;
+        } else {
+            tx->commit();
+        }
+    }
+    return true;
 }
 
 // ----------------------------------------------------------- the helpers

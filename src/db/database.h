@@ -15,7 +15,11 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct ServerStatement;
 class Database;
+class StatementBatch;
+class Transaction;
 
 // The error numbers that the query helpers and the error boxes speak.
 namespace DbErr {
@@ -123,6 +127,57 @@ private:
     QString jet_;
     Statement* statement_ = nullptr;
     quint64 opening_ = 0;
+    ServerStatement* server_ = nullptr;   // its form for a batch on a server
+    quint64 serverOpening_ = 0;
+};
+
+// Statements that a writer knows in full before it needs any of their
+// answers, sent together: on PostgreSQL in one exchange with the server
+// (libpq's pipeline mode on the driver's own connection), so that the cost
+// is one round trip instead of one per statement; on SQLite run one after
+// another. The outermost transaction can begin with the first statement of
+// a batch and commit with its last (Transaction's batch constructor and
+// commitWith). Results are read after run().
+class StatementBatch {
+public:
+    explicit StatementBatch(Database& db) : db_(db) {}
+    ~StatementBatch();
+    StatementBatch(const StatementBatch&) = delete;
+    StatementBatch& operator=(const StatementBatch&) = delete;
+
+    // Queues a statement with its values; the number of its result. The
+    // kept form is found without hashing its text.
+    int add(KeptStatement& kept, QVariantList values);
+    int add(const QString& jet, QVariantList values);
+    bool isEmpty() const { return items_.empty(); }
+    Database& database() const { return db_; }
+    // Runs everything queued, in order. The first statement that fails
+    // stops the rest and is thrown (DbError); failedIndex() tells which
+    // (-1: the BEGIN, the batch's size: the COMMIT), and a transaction this
+    // batch was to commit stays open for its rollback.
+    void run();
+    int failedIndex() const { return failed_; }
+
+    int rowsAffected(int index) const;
+    int rowCount(int index) const;
+    // The value of a row's column; invalid for a null or a missing row.
+    QVariant value(int index, int row, int column) const;
+
+private:
+    friend class Database;
+    friend class Transaction;
+    struct Item {
+        KeptStatement* kept = nullptr;
+        std::unique_ptr<KeptStatement> own;   // for a statement added by its text
+        QVariantList values;
+        int changes = 0;
+        int columns = 0;
+        std::vector<QVariant> cells;
+    };
+    Database& db_;
+    std::vector<Item> items_;
+    Transaction* commits_ = nullptr;
+    int failed_ = -1;
 };
 
 // One connection to the database, SQLite file or PostgreSQL server, that runs
@@ -192,11 +247,17 @@ public:
     // Runs `fn` once the outermost transaction commits (at once when none is
     // open); dropped on rollback.
     void afterCommit(std::function<void()> fn);
+    // The outermost transaction's BEGIN, sent with the batch's first
+    // statement (or with whatever statement runs first); a savepoint at
+    // once when a transaction is already open.
+    void beginWith(StatementBatch& batch);
 
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
 private:
     friend class Statement;
+    friend class StatementBatch;
+    friend class Transaction;
     bool openPostgres(const DbLocation& location, DbError* error, OpenFor purpose);
     bool openSqlite(const QString& file, bool create, bool checkOwnSchema, DbError* error);
     void requireOwnSchema();
@@ -206,6 +267,15 @@ private:
     void ensureConnected(const QString& jet);
     DbError noteError(const QSqlError& e, const QString& sql);
     DbError sqliteError(int code, const QString& jet);
+    // A BEGIN held back by beginWith goes before any other statement.
+    void sendHeldBegin();
+    void finishCommit();
+    void runOneByOne(StatementBatch& batch);
+    // False when the driver's connection cannot take a pipeline now (the
+    // batch then runs one by one).
+    bool runPipelined(StatementBatch& batch);
+    pg_conn* serverConnection() const;
+    ServerStatement& serverStatement(KeptStatement& kept);
 
     QString name_;
     DbLocation location_;
@@ -225,6 +295,10 @@ private:
     KeptStatement begin_{QStringLiteral("BEGIN IMMEDIATE")};
     KeptStatement commit_{QStringLiteral("COMMIT")};
     int depth_ = 0;
+    bool beginHeld_ = false;   // the outermost BEGIN waits for a batch
+    // The statements prepared on the server for batches, by Jet text.
+    std::unordered_map<QString, std::unique_ptr<ServerStatement>> serverStatements_;
+    int serverStatementCount_ = 0;
     bool registered_ = false;   // a QSqlDatabase of this name exists
     bool lost_ = false;         // the server went away; reopen before the next statement
     std::vector<std::function<void()>> pendingAfterCommit_;
@@ -236,11 +310,17 @@ private:
 class Transaction {
 public:
     explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    // Begins with the batch's first statement (Database::beginWith).
+    Transaction(Database& db, StatementBatch& first) : db_(db) { db_.beginWith(first); }
     ~Transaction();
     void commit();
+    // Commits with the batch's last statement: COMMIT is queued now and the
+    // transaction counts as committed once the batch has run without fault.
+    void commitWith(StatementBatch& last);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 private:
+    friend class Database;
     Database& db_;
     bool done_ = false;
 };

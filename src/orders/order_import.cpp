@@ -100,7 +100,9 @@ OrderImporter::OrderImporter(Database& db, const OrderGrid& grid, OrderImportObs
       // Counted in the cell's own transaction, so the count stays exact
       // after a kill; a run undone meanwhile (by another computer) takes no
       // more cells.
-      countCell_(QStringLiteral("UPDATE importrun SET cells = cells + 1 WHERE runno = ? AND undoneat = ''"))
+      countCell_(QStringLiteral("UPDATE importrun SET cells = cells + 1 WHERE runno = ? AND undoneat = ''")),
+      // A cell files one sale and one purchase under the same prefix.
+      slipCodes_({QStringLiteral("sale"), QStringLiteral("buy")}, QStringLiteral("code"), 12)
 {
 }
 
@@ -488,11 +490,16 @@ std::optional<UnmatchedReport> OrderImporter::findUnmatched(const OrderImportPar
     return report;
 }
 
+// A sheet can raise the same notice for every cell of a product: it is
+// logged once per product and kind, and its text made only that once.
+QString OrderImporter::noticeKey(const QString& product, StockNotice::Kind kind)
+{
+    return product.toUpper() + QLatin1Char('\t') + QString::number(int(kind));
+}
+
 void OrderImporter::onNotice(const StockNotice& notice)
 {
-    // A sheet can raise the same notice for every cell of a product: it is
-    // logged once per product and kind.
-    const QString key = notice.product.toUpper() + QLatin1Char('\t') + QString::number(int(notice.kind));
+    const QString key = noticeKey(notice.product, notice.kind);
     if (noticed_.contains(key)) return;
     noticed_.insert(key);
     log(notice.text.section(QLatin1Char('\n'), 0, 0).trimmed());
@@ -508,55 +515,78 @@ bool OrderImporter::writeCell(int row, const RowValues& v, int day, const QStrin
     appendTwoDigits(prefix, month_);
     appendTwoDigits(prefix, day);
     prefix += codeUser_;
-    const StockNoticeSink sink = [this](const StockNotice& n) { onNotice(n); };
     const QString slipLine = rowTag(row) + QStringLiteral(" 전표저장중 오류발생");
+    const QString headLine = QStringLiteral("주문전표(마스트)저장중 오류발생");
+    const QString orderLine = rowTag(row) + QStringLiteral(" 주문전표저장중 오류발생");
 
-    QStringList codes;   // the sale's and the purchase's, read together
-    auto writeSlip = [&](bool sale) {
-        const QString table = sale ? QStringLiteral("sale") : QStringLiteral("buy");
-        const QString counterpart = sale ? params_.customer : v.supplier;
-        const double price = sale ? v.salePrice : v.buyPrice;
-        const QString code = codes.value(sale ? 0 : 1);
-        if (code.isEmpty()) throw CellFailure{rowTag(row) + QLatin1Char(' ') + kSerialOverflowMessage};
-        const AmountVAT money = SplitAmountVAT(sale ? v.saleTaxType : v.buyTaxType, qty, price);
-        const double total = money.total();
-        Statement& q = db_.prepared(sale ? insertSale_ : insertBuy_);
-        db_.run(q, {code, office_, counterpart, params_.warehouse, v.product, v.productName, v.productSpec, qty, price,
-                    money.amount, money.tax, total, date, charge_, userCode_, BoundText(params_.customerDisplay), runNo_});
-        if (q.numRowsAffected() != 1) throw CellFailure{slipLine};
-        if (total != 0) AddCustBalance(db_, counterpart, total, sale ? BalanceSide::Sale : BalanceSide::Buy);
-        if (qty != 0) AddStock(db_, StockMove{v.product, sale ? -qty : qty, params_.warehouse, office_, v.bmanage}, sink);
-    };
-
+    // A cell is two exchanges with a server: what the codes depend on, then
+    // everything it writes with its COMMIT. On SQLite the same statements
+    // run one after another.
+    StatementBatch opening(db_);
+    StatementBatch writes(db_);
+    int headIndex = -1;
+    int lineIndex = -1;
     QString failureLine = slipLine;
     try {
         // Inside the handler: a transaction that cannot begin (the write
         // lock held past the wait, the server gone between two cells) fails
         // this cell like any other failure, never the whole program.
-        Transaction tx(db_);
-        if (db_.execPrepared(countCell_, {runNo_}) != 1)
-            throw CellFailure{QStringLiteral("가져오기 내역이 취소되어 가져오기를 중단합니다.")};
-        const QStringList tables = {QStringLiteral("sale"), QStringLiteral("buy")};
-        LockCodeSeries(db_, tables, prefix);
-        codes = NextLikeCodesOn(db_, tables, QStringLiteral("code"), 12, prefix);
-        writeSlip(true);
-        writeSlip(false);
+        Transaction tx(db_, opening);
+        const int counted = opening.add(countCell_, {runNo_});
+        slipCodes_.queue(opening, prefix);
         if (orderNo_ == 0) {
-            failureLine = QStringLiteral("주문전표(마스트)저장중 오류발생");
             const QString first = params_.month + QStringLiteral("-01");
-            orderNo_ = db_.scalarPrepared(insertOrderHead_,
-                                          {office_, params_.customer, first, first,
-                                           QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
-                                           params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반"), runNo_})
-                           .toInt();
-            if (orderNo_ == 0) throw CellFailure{failureLine};
+            headIndex = opening.add(insertOrderHead_,
+                                    {office_, params_.customer, first, first,
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm")),
+                                     params_.goodGrade ? QStringLiteral("우수") : QStringLiteral("일반"), runNo_});
         }
-        failureLine = rowTag(row) + QStringLiteral(" 주문전표저장중 오류발생");
+        try {
+            opening.run();
+        } catch (const DbError&) {
+            if (headIndex >= 0 && opening.failedIndex() == headIndex) failureLine = headLine;
+            throw;
+        }
+        if (opening.rowsAffected(counted) != 1)
+            throw CellFailure{QStringLiteral("가져오기 내역이 취소되어 가져오기를 중단합니다.")};
+        const QStringList codes = slipCodes_.codes(opening);
+        if (codes.size() < 2) throw CellFailure{rowTag(row) + QLatin1Char(' ') + kSerialOverflowMessage};
+        if (headIndex >= 0) {
+            orderNo_ = opening.value(headIndex, 0, 0).toInt();
+            if (orderNo_ == 0) throw CellFailure{headLine};
+        }
+
+        StockMove moves[2];
+        int postings[2];
+        for (const bool sale : {true, false}) {
+            const QString& counterpart = sale ? params_.customer : v.supplier;
+            const double price = sale ? v.salePrice : v.buyPrice;
+            const AmountVAT money = SplitAmountVAT(sale ? v.saleTaxType : v.buyTaxType, qty, price);
+            const double total = money.total();
+            writes.add(sale ? insertSale_ : insertBuy_,
+                       {codes[sale ? 0 : 1], office_, counterpart, params_.warehouse, v.product, v.productName,
+                        v.productSpec, qty, price, money.amount, money.tax, total, date, charge_, userCode_,
+                        BoundText(params_.customerDisplay), runNo_});
+            QueueCustBalance(writes, counterpart, total, sale ? BalanceSide::Sale : BalanceSide::Buy);
+            StockMove& move = moves[sale ? 0 : 1];
+            move = StockMove{v.product, sale ? -qty : qty, params_.warehouse, office_, v.bmanage};
+            postings[sale ? 0 : 1] = QueueStock(writes, move);
+        }
         ++seq_;
-        Statement& line = db_.prepared(insertOrderLine_);
-        db_.run(line, {orderNo_, seq_, BoundText(v.orderName), BoundText(v.unit), qty, v.salePrice, BoundText(v.remark), date, seq_, qty});
-        failureLine = slipLine;
-        tx.commit();
+        lineIndex = writes.add(insertOrderLine_, {orderNo_, seq_, BoundText(v.orderName), BoundText(v.unit), qty,
+                                                  v.salePrice, BoundText(v.remark), date, seq_, qty});
+        tx.commitWith(writes);
+        try {
+            writes.run();
+        } catch (const DbError&) {
+            if (writes.failedIndex() == lineIndex) failureLine = orderLine;
+            throw;
+        }
+        const StockNoticeSink sink = [this](const StockNotice& n) { onNotice(n); };
+        const StockNoticeWanted wanted = [this](const QString& product, StockNotice::Kind kind) {
+            return !noticed_.contains(noticeKey(product, kind));
+        };
+        for (int i = 0; i < 2; ++i) NoticeStock(writes, postings[i], moves[i], sink, wanted);
         return true;
     } catch (const CellFailure& f) {
         failureLine = f.line;

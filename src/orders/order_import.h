@@ -1,14 +1,15 @@
 #pragma once
+#include "db/codes.h"
 #include "db/database.h"
 #include "orders/import_runs.h"
 #include "orders/order_grid.h"
+#include "rules/postings.h"
 
 #include <QSet>
 #include <QString>
 #include <optional>
 
 class Database;
-struct StockNotice;
 
 // What the clerk chose in the import window for one run.
 struct OrderImportParams {
@@ -142,6 +143,7 @@ private:
     QString lengthChecked(int row, const QString& value, int limit, const QString& label);
     void log(const QString& line);
     void onNotice(const StockNotice& notice);
+    static QString noticeKey(const QString& product, StockNotice::Kind kind);
 
     Database& db_;
     const OrderGrid& grid_;
@@ -174,4 +176,5 @@ private:
     KeptStatement insertOrderHead_;
     KeptStatement insertOrderLine_;
     KeptStatement countCell_;
+    NextCodeSeries slipCodes_;
 };

@@ -31,7 +31,8 @@ const QString kHideHint = QStringLiteral("※이 메시지를 숨기고 싶을 �
 
 // A notice when the stock after an outgoing posting is out or below the
 // proper quantity; `stock` and `proper` as the posting left them.
-void noticeLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink, double stock, double proper)
+void noticeLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink, double stock, double proper,
+                    const StockNoticeWanted& wanted = {})
 {
     const int option = Opt().stockWarning;
     StockNotice notice;
@@ -42,6 +43,7 @@ void noticeLowStock(Database& db, const StockMove& move, const StockNoticeSink& 
     else
         return;
     notice.product = BoundText(move.product);
+    if (wanted && !wanted(notice.product, notice.kind)) return;
     notice.productText = GetName_Prod(db, notice.product, true);
     notice.stock = stock;
     notice.proper = proper;
@@ -93,30 +95,81 @@ QString BelowProperText(const QString& productText, double stock, double proper)
 
 // ------------------------------------------------ on a caller's connection
 
-int AddCustBalance(Database& db, const QString& customer, double amount, BalanceSide side)
+namespace {
+KeptStatement& balanceStatement(BalanceSide side)
 {
-    if (amount == 0) return 0;
     static thread_local KeptStatement saleSide(
         QStringLiteral("UPDATE customer SET curn_baln_sale = curn_baln_sale + ? WHERE code = ?"));
     static thread_local KeptStatement buySide(
         QStringLiteral("UPDATE customer SET curn_baln_buy = curn_baln_buy + ? WHERE code = ?"));
-    return db.execPrepared(side == BalanceSide::Sale ? saleSide : buySide, {amount, BoundText(customer)});
+    return side == BalanceSide::Sale ? saleSide : buySide;
+}
+
+// Whether a set product's movement leaves stock alone (set mode 1).
+bool skipsStock(Database& db, const StockMove& move, const QString& product)
+{
+    if (Opt().setProductMode != 1) return false;
+    int bmanage = move.bmanage;
+    if (bmanage < 0) {
+        Statement& q = db.prepared(QStringLiteral("SELECT bmanage FROM product_m WHERE code = ?"));
+        db.run(q, {product});
+        bmanage = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+    }
+    return bmanage == 2;
+}
+
+const QString kStockUpsert = QStringLiteral(
+    "INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
+    " ON CONFLICT (ocode, scode, pcode) DO UPDATE SET qnt = invn_real.qnt + excluded.qnt");
+// The stock the posting leaves, the product's proper quantity at the office,
+// and whether the product has its row there.
+const QString kStockReading = QStringLiteral(
+    " RETURNING qnt, (SELECT MAX(safeqnt) FROM product_d WHERE pcode = ? AND ocode = ?),"
+    " (SELECT COUNT(*) FROM product_d WHERE pcode = ? AND ocode = ?)");
+
+bool warnsOf(const StockMove& move)
+{
+    return move.change < 0 && Opt().stockWarning != 0;
+}
+} // namespace
+
+int AddCustBalance(Database& db, const QString& customer, double amount, BalanceSide side)
+{
+    if (amount == 0) return 0;
+    return db.execPrepared(balanceStatement(side), {amount, BoundText(customer)});
+}
+
+void QueueCustBalance(StatementBatch& batch, const QString& customer, double amount, BalanceSide side)
+{
+    if (amount != 0) batch.add(balanceStatement(side), {amount, BoundText(customer)});
+}
+
+int QueueStock(StatementBatch& batch, const StockMove& move)
+{
+    const QString product = BoundText(move.product);
+    if (move.change == 0 || product == kNoProduct || skipsStock(batch.database(), move, product)) return -1;
+    static thread_local KeptStatement upsert(kStockUpsert);
+    static thread_local KeptStatement upsertReading(kStockUpsert + kStockReading);
+    if (!warnsOf(move)) return batch.add(upsert, {move.office, move.warehouse, product, move.change});
+    return batch.add(upsertReading, {move.office, move.warehouse, product, move.change, product, move.office, product,
+                                     move.office});
+}
+
+void NoticeStock(const StatementBatch& batch, int posting, const StockMove& move, const StockNoticeSink& sink,
+                 const StockNoticeWanted& wanted)
+{
+    if (posting < 0 || !warnsOf(move) || batch.rowCount(posting) == 0) return;
+    const bool hasProductRow = batch.value(posting, 0, 2).toInt() > 0;
+    const double stock = hasProductRow ? Normalize15(batch.value(posting, 0, 0).toDouble()) : 0;
+    const double proper = hasProductRow ? Normalize15(batch.value(posting, 0, 1).toDouble()) : 0;
+    noticeLowStock(batch.database(), move, sink, stock, proper, wanted);
 }
 
 bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
 {
     const QString product = BoundText(move.product);
-    if (move.change == 0 || product == kNoProduct) return false;
-    if (Opt().setProductMode == 1) {
-        int bmanage = move.bmanage;
-        if (bmanage < 0) {
-            Statement& q = db.prepared(QStringLiteral("SELECT bmanage FROM product_m WHERE code = ?"));
-            db.run(q, {product});
-            bmanage = q.next() ? q.value(0).toInt() : 0;
-            q.finish();
-        }
-        if (bmanage == 2) return false;
-    }
+    if (move.change == 0 || product == kNoProduct || skipsStock(db, move, product)) return false;
     static thread_local KeptStatement update(
         QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"));
     // An outgoing posting that may warn reads the stock it leaves and the
@@ -126,7 +179,7 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
         QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"
                        " RETURNING qnt, (SELECT MAX(safeqnt) FROM product_d WHERE pcode = ? AND ocode = ?),"
                        " (SELECT COUNT(*) FROM product_d WHERE pcode = ? AND ocode = ?)"));
-    const bool warns = move.change < 0 && Opt().stockWarning != 0;
+    const bool warns = warnsOf(move);
     if (warns) {
         Statement& q = db.prepared(updateReading);
         db.run(q, {move.change, product, move.office, move.warehouse, product, move.office, product, move.office});
@@ -146,10 +199,7 @@ bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
     // the two statements, the conflict clause adds to its row instead of
     // failing (which on PostgreSQL would abort the caller's transaction).
     if (warns || db.execPrepared(update, updateValues) == 0)
-        db.execPrepared(
-                    QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
-                                   " ON CONFLICT (ocode, scode, pcode) DO UPDATE SET qnt = invn_real.qnt + excluded.qnt"),
-                    {move.office, move.warehouse, product, move.change});
+        db.execPrepared(kStockUpsert, {move.office, move.warehouse, product, move.change});
     if (!warns) return true;
     checkLowStock(db, move, sink);
     return true;

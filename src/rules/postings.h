@@ -3,6 +3,7 @@
 #include <functional>
 
 class Database;
+class StatementBatch;
 
 // The effects of a slip on balances and stock, the base rows a new customer
 // or product needs, and the user-activity log.
@@ -29,6 +30,9 @@ struct StockNotice {
 };
 // Receives notices instead of the Prompter (the import logs them).
 using StockNoticeSink = std::function<void(const StockNotice&)>;
+// Asked before a notice's text is made (which reads the product's name):
+// false when the receiver has no use for it, having logged it already.
+using StockNoticeWanted = std::function<bool(const QString& product, StockNotice::Kind)>;
 
 struct StockMove {
     QString product;
@@ -59,6 +63,15 @@ int AddCustBalance(Database& db, const QString& customer, double amount, Balance
 // Prompter when no sink is given. Returns false when nothing was posted
 // (zero change, no product, or a set product under set mode 1).
 bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink = {});
+// The same two postings queued in a batch, for a writer that sends a slip's
+// statements together (the order import). QueueStock posts in one statement
+// (the row is created when missing) and gives the number that NoticeStock
+// takes once the batch has run, to raise the low-stock notice of an
+// outgoing posting; -1 when nothing is posted.
+void QueueCustBalance(StatementBatch& batch, const QString& customer, double amount, BalanceSide side);
+int QueueStock(StatementBatch& batch, const StockMove& move);
+void NoticeStock(const StatementBatch& batch, int posting, const StockMove& move, const StockNoticeSink& sink = {},
+                 const StockNoticeWanted& wanted = {});
 // `month` empty: this month ("yyyyMM").
 void AddCustBase(Database& db, const QString& customer, double buyBalance, double saleBalance,
                  const QString& month = {});
