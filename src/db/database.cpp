@@ -844,7 +844,9 @@ QByteArray numberedPlaceholders(const QString& sql, int* count)
 // the driver's literal would be.
 QByteArray serverText(const QVariant& v, bool* isNull)
 {
-    *isNull = v.isNull();
+    // A null text is NULL, as the driver binds it.
+    *isNull = v.isNull() || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
+              || (v.typeId() == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull());
     if (*isNull) return {};
     switch (v.typeId()) {
     case QMetaType::QString: return static_cast<const QString*>(v.constData())->toUtf8();

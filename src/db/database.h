@@ -137,7 +137,9 @@ private:
 // is one round trip instead of one per statement; on SQLite run one after
 // another. The outermost transaction can begin with the first statement of
 // a batch and commit with its last (Transaction's batch constructor and
-// commitWith). Results are read after run().
+// commitWith). Results are read after run(). Batches are meant for the
+// inside of a transaction: outside one, a server takes a batch as a
+// whole, where SQLite commits each statement as it runs.
 class StatementBatch {
 public:
     explicit StatementBatch(Database& db) : db_(db) {}

@@ -198,6 +198,148 @@ private Q_SLOTS:
         }
     }
 
+    // A batch stores a value exactly as a kept statement does (on a server
+    // it goes as text through another path than the driver's).
+    void batchStoresValuesAsKeptStatementsDo_data()
+    {
+        QTest::addColumn<QVariant>("quantity");
+        QTest::addColumn<QVariant>("name");
+        QTest::addRow("tenth") << QVariant(0.1) << QVariant(QStringLiteral("한빛's 김"));
+        QTest::addRow("third") << QVariant(1.0 / 3) << QVariant(QString());
+        QTest::addRow("vat of 1,000") << QVariant(1000.0 / 11) << QVariant(QStringLiteral(""));
+        QTest::addRow("tiny") << QVariant(1e-7) << QVariant(QStringLiteral("?, '?'"));
+        QTest::addRow("huge negative") << QVariant(-1.2345678912345e21) << QVariant(QStringLiteral("\\n"));
+        QTest::addRow("whole") << QVariant(42) << QVariant(QStringLiteral("양파(국내산)"));
+    }
+    void batchStoresValuesAsKeptStatementsDo()
+    {
+        QFETCH(QVariant, quantity);
+        QFETCH(QVariant, name);
+        Database& db = MainDb();
+        const QString insert = QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)");
+        const QString named = QStringLiteral("INSERT INTO qlty (code, name) VALUES (?, ?)");
+        db.execPrepared(insert, {1, 1, QStringLiteral("KEPT"), quantity});
+        db.execPrepared(named, {1, name});
+        {
+            StatementBatch batch(db);
+            Transaction tx(db, batch);
+            QCOMPARE(batch.add(insert, {1, 1, QStringLiteral("BATCH"), quantity}), 0);
+            batch.add(named, {2, name});
+            const int read = batch.add(QStringLiteral("SELECT qnt, pcode FROM invn_real WHERE pcode = ?"), {QStringLiteral("KEPT")});
+            tx.commitWith(batch);
+            batch.run();
+            QCOMPARE(batch.rowsAffected(0), 1);
+            QCOMPARE(batch.rowCount(read), 1);
+            QCOMPARE(batch.value(read, 0, 0).toDouble(), quantity.toDouble());
+            QCOMPARE(batch.value(read, 0, 1).toString(), QStringLiteral("KEPT"));
+            QVERIFY(!batch.value(read, 1, 0).isValid());
+        }
+        QCOMPARE(CountRows(QStringLiteral("invn_real a, invn_real b"),
+                           QStringLiteral("a.pcode = 'KEPT' AND b.pcode = 'BATCH' AND a.qnt = b.qnt")),
+                 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT qnt FROM invn_real WHERE pcode = 'BATCH'")).toDouble(),
+                 quantity.toDouble());
+        QCOMPARE(CountRows(QStringLiteral("qlty a, qlty b"),
+                           QStringLiteral("a.code = 1 AND b.code = 2 AND (a.name = b.name OR (a.name IS NULL AND b.name IS NULL))")),
+                 1);
+    }
+
+    // A batch that begins and commits a transaction: what it wrote is seen
+    // by another connection only after it ran, what waits for the commit
+    // runs once, and a statement twice in one batch is prepared once.
+    void batchBeginsAndCommitsItsTransaction()
+    {
+        Database& db = MainDb();
+        Database other(QStringLiteral("other"));
+        DbError e;
+        QVERIFY(other.open(env->location(), &e));
+        int committed = 0;
+        KeptStatement insert(QStringLiteral("INSERT INTO qlty (code, name) VALUES (?, ?)"));
+        {
+            StatementBatch first(db);
+            Transaction tx(db, first);
+            QCOMPARE(db.transactionDepth(), 1);
+            first.add(insert, {1, QStringLiteral("a")});
+            const int count = first.add(QStringLiteral("SELECT COUNT(*), MAX(name) FROM qlty"), {});
+            first.run();
+            QCOMPARE(first.value(count, 0, 0).toInt(), 1);
+            QCOMPARE(first.value(count, 0, 1).toString(), QStringLiteral("a"));
+            db.afterCommit([&] { ++committed; });
+            StatementBatch last(db);
+            last.add(insert, {2, QStringLiteral("b")});
+            last.add(insert, {3, QStringLiteral("c")});
+            const int update = last.add(QStringLiteral("UPDATE qlty SET name = name WHERE code >= ?"), {2});
+            tx.commitWith(last);
+            QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM qlty")).toInt(), 0);
+            QCOMPARE(committed, 0);
+            last.run();
+            QCOMPARE(last.rowsAffected(update), 2);
+            QCOMPARE(db.transactionDepth(), 0);
+            QCOMPARE(committed, 1);
+        }
+        QCOMPARE(committed, 1);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM qlty")).toInt(), 3);
+        // A transaction whose batch never ran leaves nothing to end.
+        {
+            StatementBatch unused(db);
+            Transaction tx(db, unused);
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM qlty")).toInt(), 3);
+    }
+
+    // The first statement that fails stops the rest; the transaction it was
+    // to commit rolls back whole, and the connection goes on working.
+    void batchFailureStopsTheRestAndRollsBack_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("number");
+        QTest::addRow("duplicate key") << QStringLiteral("INSERT INTO qlty (code, name) VALUES (?, 'dup')")
+                                       << DbErr::DuplicateKey;
+        QTest::addRow("missing table") << QStringLiteral("INSERT INTO nosuchtable (code) VALUES (?)")
+                                       << DbErr::ObjectNotFound;
+    }
+    void batchFailureStopsTheRestAndRollsBack()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, number);
+        Database& db = MainDb();
+        int committed = 0;
+        KeptStatement insert(QStringLiteral("INSERT INTO qlty (code, name) VALUES (?, ?)"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                StatementBatch first(db);
+                Transaction tx(db, first);
+                first.add(insert, {1, QStringLiteral("a")});
+                first.run();
+                db.afterCommit([&] { ++committed; });
+                StatementBatch last(db);
+                last.add(insert, {2, QStringLiteral("b")});
+                last.add(failing, {1});
+                last.add(insert, {3, QStringLiteral("c")});
+                tx.commitWith(last);
+                last.run();
+                QFAIL("the failing statement was not reported");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number, number);
+            }
+            QCOMPARE(db.transactionDepth(), 0);
+            QCOMPARE(committed, 0);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM qlty")).toInt(), 0);
+        }
+        StatementBatch batch(db);
+        batch.add(insert, {9, QStringLiteral("z")});
+        batch.add(failing, {9});
+        try {
+            batch.run();
+            QFAIL("the failing statement was not reported");
+        } catch (const DbError&) {
+            QCOMPARE(batch.failedIndex(), 1);
+        }
+        QCOMPARE(db.execPrepared(insert, {4, QStringLiteral("d")}), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM qlty WHERE code = 4")).toString(), QStringLiteral("d"));
+    }
+
     void openRefusesBadFiles_data()
     {
         QTest::addColumn<bool>("present");
