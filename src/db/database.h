@@ -249,6 +249,10 @@ public:
     // Runs `fn` once the outermost transaction commits (at once when none is
     // open); dropped on rollback.
     void afterCommit(std::function<void()> fn);
+    // Whether a batch goes to the server in one exchange here (PostgreSQL
+    // through a driver whose connection handle we can reach); otherwise it
+    // runs one statement after another.
+    bool sendsBatchesTogether() const { return serverConnection() != nullptr; }
     // The outermost transaction's BEGIN, sent with the batch's first
     // statement (or with whatever statement runs first); a savepoint at
     // once when a transaction is already open.

@@ -250,6 +250,7 @@ private Q_SLOTS:
     void batchBeginsAndCommitsItsTransaction()
     {
         Database& db = MainDb();
+        QCOMPARE(db.sendsBatchesTogether(), TestEnv::onPostgres());
         Database other(QStringLiteral("other"));
         DbError e;
         QVERIFY(other.open(env->location(), &e));
