@@ -127,6 +127,13 @@ QString lockStatement(int tables)
     return sql;
 }
 
+// Only a server inside a transaction: SQLite's BEGIN IMMEDIATE already
+// serialises every writer, and a lock outside a transaction would end at once.
+bool takesCodeLocks(const Database& db, const QStringList& tables)
+{
+    return db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0 && !tables.isEmpty();
+}
+
 QVariantList lockKeys(const QStringList& tables, const QString& prefix)
 {
     QVariantList keys;
@@ -180,8 +187,7 @@ QStringList codesAfter(const QVariantList& maxima, const QString& prefix, int wi
 // already serialises every writer.
 void LockCodeSeries(Database& db, const QStringList& tables, const QString& prefix)
 {
-    if (db.engine() != SqlEngine::PostgreSQL || db.transactionDepth() == 0 || tables.isEmpty()) return;
-    db.execPrepared(lockStatement(int(tables.size())), lockKeys(tables, prefix));
+    if (takesCodeLocks(db, tables)) db.execPrepared(lockStatement(int(tables.size())), lockKeys(tables, prefix));
 }
 
 NextCodeSeries::NextCodeSeries(QStringList tables, const QString& column, int width, const QString& condition)
@@ -198,8 +204,7 @@ void NextCodeSeries::queue(StatementBatch& batch, const QString& prefix)
     Database& db = batch.database();
     // The lock is its own statement, before the read: a read in the same
     // statement would see the table as it was before the lock was granted.
-    if (db.engine() == SqlEngine::PostgreSQL && db.transactionDepth() > 0 && !tables_.isEmpty())
-        batch.add(lock_, lockKeys(tables_, prefix));
+    if (takesCodeLocks(db, tables_)) batch.add(lock_, lockKeys(tables_, prefix));
     maximaIndex_ = batch.add(maxima_, maximaBounds(int(tables_.size()), prefix));
 }
 

@@ -683,9 +683,10 @@ void Database::finishCommit()
     for (auto& fn : pending) fn();
 }
 
-void Database::beginWith(StatementBatch& batch)
+// The batch is named for the reader: the held BEGIN goes with whatever
+// statement runs first, which is the batch's when the caller runs it next.
+void Database::beginWith(StatementBatch&)
 {
-    Q_UNUSED(batch);
     if (depth_ > 0) {
         begin();
         return;
@@ -989,23 +990,33 @@ bool Database::runPipelined(StatementBatch& batch)
     };
     for (const Sent& s : sent) {
         if (!synced) break;
+        StatementBatch::Item* item = s.kind == Sent::Run ? &batch.items_[size_t(s.item)] : nullptr;
+        if (item) item->cells.clear();
+        auto takeRows = [&](const PGresult* r) {
+            item->columns = PQnfields(r);
+            const int rows = PQntuples(r);
+            for (int row = 0; row < rows; ++row)
+                for (int c = 0; c < item->columns; ++c) item->cells.push_back(serverValue(r, row, c));
+        };
         PGresult* r = PQgetResult(conn);
+        // The first command of a pipeline can still be under the single-row
+        // mode the driver set for a query of its own: its rows then come one
+        // result each, before the result that ends them.
+        while (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+            if (item) takeRows(r);
+            PQclear(r);
+            r = PQgetResult(conn);
+        }
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
         if (s.kind == Sent::Prepare) {
             ServerStatement& st = *batch.items_[size_t(s.item)].kept->server_;
             st.preparing = false;
             st.prepared = ok;
-        } else if (ok && s.kind == Sent::Run) {
-            StatementBatch::Item& item = batch.items_[size_t(s.item)];
-            item.columns = PQnfields(r);
-            const int rows = PQntuples(r);
-            item.cells.clear();
-            item.cells.reserve(size_t(rows) * size_t(item.columns));
-            for (int row = 0; row < rows; ++row)
-                for (int c = 0; c < item.columns; ++c) item.cells.push_back(serverValue(r, row, c));
+        } else if (ok && item) {
+            takeRows(r);
             const char* tuples = PQcmdTuples(r);
-            item.changes = tuples && *tuples ? atoi(tuples) : 0;
+            item->changes = tuples && *tuples ? atoi(tuples) : 0;
         }
         if (!ok && status != PGRES_PIPELINE_ABORTED) failAt(s, r);
         if (!r) break;

@@ -56,25 +56,6 @@ void noticeLowStock(Database& db, const StockMove& move, const StockNoticeSink& 
         else InfoMsg(notice.text);
     });
 }
-
-// The stock and proper quantity as they stand; both 0 when the product has
-// no row at the office.
-void checkLowStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
-{
-    static thread_local KeptStatement stockQuery(QStringLiteral("SELECT i.qnt, p.safeqnt FROM product_d AS p, invn_real AS i"
-                                                                " WHERE p.pcode = i.pcode AND p.pcode = ? AND p.ocode = ?"
-                                                                " AND i.ocode = ? AND i.scode = ?"));
-    Statement& q = db.prepared(stockQuery);
-    db.run(q, {BoundText(move.product), move.office, move.office, move.warehouse});
-    double stock = 0;
-    double proper = 0;
-    if (q.next()) {
-        stock = Normalize15(q.value(0).toDouble());
-        proper = Normalize15(q.value(1).toDouble());
-    }
-    q.finish();
-    noticeLowStock(db, move, sink, stock, proper);
-}
 } // namespace
 
 QString OutOfStockText(const QString& productText, double stock)
@@ -119,6 +100,10 @@ bool skipsStock(Database& db, const StockMove& move, const QString& product)
     return bmanage == 2;
 }
 
+// A product, warehouse or office without its stock row gets one, so the
+// movement is never lost; one statement, so that a row another computer
+// creates at the same moment is added to rather than failing the caller's
+// transaction.
 const QString kStockUpsert = QStringLiteral(
     "INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (?, ?, ?, ?)"
     " ON CONFLICT (ocode, scode, pcode) DO UPDATE SET qnt = invn_real.qnt + excluded.qnt");
@@ -168,40 +153,11 @@ void NoticeStock(const StatementBatch& batch, int posting, const StockMove& move
 
 bool AddStock(Database& db, const StockMove& move, const StockNoticeSink& sink)
 {
-    const QString product = BoundText(move.product);
-    if (move.change == 0 || product == kNoProduct || skipsStock(db, move, product)) return false;
-    static thread_local KeptStatement update(
-        QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"));
-    // An outgoing posting that may warn reads the stock it leaves and the
-    // product's proper quantity in the same statement (one round trip fewer
-    // on a server); the count tells a product without its row at the office.
-    static thread_local KeptStatement updateReading(
-        QStringLiteral("UPDATE invn_real SET qnt = qnt + ? WHERE pcode = ? AND ocode = ? AND scode = ?"
-                       " RETURNING qnt, (SELECT MAX(safeqnt) FROM product_d WHERE pcode = ? AND ocode = ?),"
-                       " (SELECT COUNT(*) FROM product_d WHERE pcode = ? AND ocode = ?)"));
-    const bool warns = warnsOf(move);
-    if (warns) {
-        Statement& q = db.prepared(updateReading);
-        db.run(q, {move.change, product, move.office, move.warehouse, product, move.office, product, move.office});
-        const bool updated = q.next();
-        const bool hasProductRow = updated && q.value(2).toInt() > 0;
-        const double stock = hasProductRow ? Normalize15(q.value(0).toDouble()) : 0;
-        const double proper = hasProductRow ? Normalize15(q.value(1).toDouble()) : 0;
-        q.finish();
-        if (updated) {
-            noticeLowStock(db, move, sink, stock, proper);
-            return true;
-        }
-    }
-    const QVariantList updateValues = {move.change, product, move.office, move.warehouse};
-    // A product, warehouse or office without its stock row gets one, so the
-    // movement is never lost. Should another computer create the row between
-    // the two statements, the conflict clause adds to its row instead of
-    // failing (which on PostgreSQL would abort the caller's transaction).
-    if (warns || db.execPrepared(update, updateValues) == 0)
-        db.execPrepared(kStockUpsert, {move.office, move.warehouse, product, move.change});
-    if (!warns) return true;
-    checkLowStock(db, move, sink);
+    StatementBatch batch(db);
+    const int posting = QueueStock(batch, move);
+    if (posting < 0) return false;
+    batch.run();
+    NoticeStock(batch, posting, move, sink);
     return true;
 }
 

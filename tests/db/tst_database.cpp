@@ -289,6 +289,30 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM qlty")).toInt(), 3);
     }
 
+    // A batch that follows a query the driver read row by row gets its own
+    // rows whole: on a server that mode can still be in force for the
+    // batch's first statement, once that statement is prepared.
+    void batchAfterADriverQueryReadsItsRows()
+    {
+        Database& db = MainDb();
+        db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (1, 'a')"));
+        db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (2, 'b')"));
+        KeptStatement read(QStringLiteral("SELECT code, name FROM qlty WHERE code > ? ORDER BY code"));
+        for (int round = 0; round < 2; ++round) {
+            Statement& driverRead = db.prepared(QStringLiteral("SELECT code FROM qlty WHERE code > ? ORDER BY code"));
+            db.run(driverRead, {0});
+            int driverRows = 0;
+            while (driverRead.next()) ++driverRows;
+            driverRead.finish();
+            QCOMPARE(driverRows, 2);
+            StatementBatch batch(db);
+            const int rows = batch.add(read, {0});
+            batch.run();
+            QCOMPARE(batch.rowCount(rows), 2);
+            QCOMPARE(batch.value(rows, 1, 1).toString(), QStringLiteral("b"));
+        }
+    }
+
     // The first statement that fails stops the rest; the transaction it was
     // to commit rolls back whole, and the connection goes on working.
     void batchFailureStopsTheRestAndRollsBack_data()

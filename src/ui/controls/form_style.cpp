@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 QPixmap ProgramIconPixmap(int size)
 {
@@ -53,6 +55,30 @@ void DecorateForm(QWidget* window, bool setIcon)
         label->setPalette(pal);
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) button->setCursor(Qt::ArrowCursor);
+}
+
+QLabel* DialogHeading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QHBoxLayout* OkCancelRow(QWidget* dialog, QPushButton** ok, QPushButton** cancel)
+{
+    auto* row = new QHBoxLayout;
+    *ok = new QPushButton(QStringLiteral("확인 &O"), dialog);
+    (*ok)->setObjectName(QStringLiteral("btnOK"));
+    *cancel = new QPushButton(QStringLiteral("취소 &C"), dialog);
+    (*cancel)->setObjectName(QStringLiteral("btnCancel"));
+    row->addStretch(1);
+    for (QPushButton* b : {*ok, *cancel}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    return row;
 }
 
 QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)

@@ -21,6 +21,13 @@ void SetPanelColor(QWidget* window, const QColor& color);
 // field).
 class QLabel;
 QLabel* FieldLabel(const QString& caption, QWidget* parent, int width = 96);
+// The bold line a small dialog opens with (the record it works on).
+QLabel* DialogHeading(const QString& text, QWidget* parent);
+// The right-aligned "확인 &O" / "취소 &C" row of a small dialog (btnOK,
+// btnCancel), neither a default button, so Enter stays in the fields.
+class QHBoxLayout;
+class QPushButton;
+QHBoxLayout* OkCancelRow(QWidget* dialog, QPushButton** ok, QPushButton** cancel);
 // The program's icon, drawn once.
 QIcon ProgramIcon();
 // The program's icon at one size: the same drawing that the installed

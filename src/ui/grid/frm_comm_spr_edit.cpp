@@ -36,6 +36,32 @@ QCheckBox* CodeTableLockBox(QWidget* window)
     return box;
 }
 
+bool DeleteKeptRow(SheetView* grid, int row, int keyColumn, const std::function<QString()>& usedBy,
+                   const std::function<int()>& remove)
+{
+    SetBlockBackColor(grid, 1, row, 2, row, QColor(255, 220, 220));
+    const bool yes = AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), {}, true);
+    SetBlockBackColor(grid, 1, row, 1, row, QColor());
+    LockSpreadColumn(grid, keyColumn, true, true);
+    if (!yes) return false;
+    const QString failed = QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다.");
+    try {
+        const QString screen = usedBy();
+        if (!screen.isEmpty()) {
+            InfoMsg(QStringLiteral("해당 데이터가 「") + screen + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
+            return false;
+        }
+        if (remove() == 0) {
+            WarnMsg(failed);
+            return false;
+        }
+    } catch (const DbError& e) {
+        ErrorMsg(failed, e.number, e.description);
+        return false;
+    }
+    return true;
+}
+
 frmCommSprEdit::frmCommSprEdit(QWidget* parent)
     : QDialog(parent), spList_(new SheetView(this)), chkLock_(CodeTableLockBox(this))
 {
@@ -150,25 +176,11 @@ void frmCommSprEdit::deleteActive()
         InfoMsg(QStringLiteral("먼저 그리드에서 삭제할 자료를 선택하세요."));
         return;
     }
-    SetBlockBackColor(spList_, 1, row, 2, row, QColor(255, 220, 220));
-    const bool yes = AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), {}, true);
-    SetBlockBackColor(spList_, 1, row, 1, row, QColor());
-    LockSpreadColumn(spList_, kColCode, true, true);
-    if (!yes) return;
-    try {
-        if (CodeInUse(MainDb(), spec_, code)) {
-            InfoMsg(QStringLiteral("해당 데이터가 「") + spec_.usedByScreen + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
-            return;
-        }
-        if (DeleteCode(MainDb(), spec_, code) == 0) {
-            WarnMsg(QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."));
-            return;
-        }
-    } catch (const DbError& e) {
-        ErrorMsg(QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."), e.number,
-                 e.description);
-        return;
-    }
+    const bool deleted = DeleteKeptRow(
+        spList_, row, kColCode,
+        [&] { return CodeInUse(MainDb(), spec_, code) ? spec_.usedByScreen : QString(); },
+        [&] { return DeleteCode(MainDb(), spec_, code); });
+    if (!deleted) return;
     DeleteSpreadRow(spList_, row, true, true);
     addEntryRow();
     spList_->setFocus();

@@ -197,26 +197,10 @@ void FrmProdClass::deleteActive()
         InfoMsg(QStringLiteral("먼저 그리드에서 삭제할 자료를 선택하세요."));
         return;
     }
-    SetBlockBackColor(grid, 1, row, 2, row, QColor(255, 220, 220));
-    const bool yes = AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), {}, true);
-    SetBlockBackColor(grid, 1, row, 1, row, QColor());
-    LockSpreadColumn(grid, kColPath, true, true);
-    if (!yes) return;
-    const QString failed = QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다.");
-    try {
-        const QString usedBy = ClassUsedBy(MainDb(), path);
-        if (!usedBy.isEmpty()) {
-            InfoMsg(QStringLiteral("해당 데이터가 「") + usedBy + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
-            return;
-        }
-        if (DeleteClass(MainDb(), path) == 0) {
-            WarnMsg(failed);
-            return;
-        }
-    } catch (const DbError& e) {
-        ErrorMsg(failed, e.number, e.description);
-        return;
-    }
+    const bool deleted = DeleteKeptRow(
+        grid, row, kColPath, [&] { return ClassUsedBy(MainDb(), path); },
+        [&] { return DeleteClass(MainDb(), path); });
+    if (!deleted) return;
     {
         const QSignalBlocker quiet(grid);
         DeleteSpreadRow(grid, row, true, true);

@@ -4,7 +4,6 @@
 #include "ui/controls/hc_text.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,11 +15,8 @@ FrmProd_save_bcode::FrmProd_save_bcode(const QString& productText, const QString
     setWindowTitle(QStringLiteral("바코드 추가등록"));
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
-    lblProdName_ = new QLabel(productText, this);
+    lblProdName_ = DialogHeading(productText, this);
     lblProdName_->setObjectName(QStringLiteral("lblProdName"));
-    QFont bold = lblProdName_->font();
-    bold.setBold(true);
-    lblProdName_->setFont(bold);
     main->addWidget(lblProdName_);
 
     auto* grid = new QGridLayout;
@@ -39,16 +35,7 @@ FrmProd_save_bcode::FrmProd_save_bcode(const QString& productText, const QString
     }
     main->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    btnOK_ = new QPushButton(QStringLiteral("확인 &O"), this);
-    btnOK_->setObjectName(QStringLiteral("btnOK"));
-    btnCancel_ = new QPushButton(QStringLiteral("취소 &C"), this);
-    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnCancel_);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(this, &btnOK_, &btnCancel_));
     connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
     DecorateForm(this, true);

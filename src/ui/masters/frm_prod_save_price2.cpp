@@ -7,7 +7,6 @@
 #include "ui/controls/hc_text.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,11 +18,8 @@ FrmProd_save_price2::FrmProd_save_price2(const QString& productText, const Value
     setWindowTitle(QStringLiteral("기준단가 관리"));
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
-    lblProdName_ = new QLabel(productText, this);
+    lblProdName_ = DialogHeading(productText, this);
     lblProdName_->setObjectName(QStringLiteral("lblProdName"));
-    QFont bold = lblProdName_->font();
-    bold.setBold(true);
-    lblProdName_->setFont(bold);
     main->addWidget(lblProdName_);
 
     auto* grid = new QGridLayout;
@@ -57,16 +53,7 @@ FrmProd_save_price2::FrmProd_save_price2(const QString& productText, const Value
     }
     main->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    btnOK_ = new QPushButton(QStringLiteral("확인 &O"), this);
-    btnOK_->setObjectName(QStringLiteral("btnOK"));
-    btnCancel_ = new QPushButton(QStringLiteral("취소 &C"), this);
-    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnCancel_);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(this, &btnOK_, &btnCancel_));
 
     // Computed as the dialog opens, so that what it shows is what OK takes.
     showPrice(1);
