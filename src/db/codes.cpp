@@ -65,6 +65,27 @@ QVariant highestDigitTail(Database& db, const QString& table, const QString& col
 }
 } // namespace
 
+// A LIKE pattern is no range on PostgreSQL's case-blind text (it scans), and
+// it would take a "%" or "_" in the prefix as a wildcard. The range holds
+// exactly the values that begin with the prefix only where text sorts by
+// code point; a server in a language's collation ignores U+FFFF (the range
+// would be empty) and weighs some punctuation at nothing, so there the
+// values are compared by code point: the index is then read from the top
+// down with a filter, as it was for a LIKE, but the answer is exact.
+QString PrefixRange(const QString& column, bool byCodePoint)
+{
+    const QString compared = byCodePoint ? column : column + QStringLiteral(" COLLATE ucs_basic");
+    return compared + QStringLiteral(" >= ? AND ") + compared + QStringLiteral(" < ?");
+}
+
+// U+FFFF sorts after every character a value holds. An empty prefix is
+// bound as '', not as NULL, which would match nothing.
+QVariantList PrefixRangeBounds(const QString& prefix)
+{
+    const QString exact = prefix.isEmpty() ? QStringLiteral("") : BoundText(prefix);
+    return {exact, exact + QChar(0xFFFF)};
+}
+
 int NextNumber(const QString& table, const QString& column, const QString& condition)
 {
     const QVariant v = MainDb().scalar(
@@ -141,31 +162,24 @@ QVariantList lockKeys(const QStringList& tables, const QString& prefix)
     return keys;
 }
 
-// The codes that begin with the prefix as a range of the index, on both
-// engines: a LIKE pattern is no range on PostgreSQL's case-blind text (it
-// scans), and it would take a "%" or "_" in the prefix as a wildcard.
-QString maximaStatement(const QStringList& tables, const QString& column, const QString& condition)
+QString maximaStatement(const QStringList& tables, const QString& column, const QString& condition,
+                        bool byCodePoint)
 {
     QString sql = QStringLiteral("SELECT ");
     for (int i = 0; i < tables.size(); ++i) {
         if (i > 0) sql += QStringLiteral(", ");
         sql += withCondition(QStringLiteral("(SELECT MAX(") + column + QStringLiteral(") FROM ") + tables[i]
-                                 + QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND ") + column
-                                 + QStringLiteral(" < ?"),
+                                 + QStringLiteral(" WHERE ") + PrefixRange(column, byCodePoint),
                              condition, " AND ")
                + QLatin1Char(')');
     }
     return sql;
 }
 
-// U+FFFF sorts after every character a code holds. An empty prefix is
-// bound as '', not as NULL, which would match nothing.
 QVariantList maximaBounds(int tables, const QString& prefix)
 {
-    const QString exact = prefix.isEmpty() ? QStringLiteral("") : BoundText(prefix);
-    const QString upper = exact + QChar(0xFFFF);
     QVariantList bounds;
-    for (int i = 0; i < tables; ++i) bounds << exact << upper;
+    for (int i = 0; i < tables; ++i) bounds << PrefixRangeBounds(prefix);
     return bounds;
 }
 
@@ -194,7 +208,8 @@ NextCodeSeries::NextCodeSeries(QStringList tables, const QString& column, int wi
     : tables_(std::move(tables)),
       width_(width),
       lock_(lockStatement(int(tables_.size()))),
-      maxima_(maximaStatement(tables_, column, condition))
+      maxima_(maximaStatement(tables_, column, condition, true)),
+      maximaByCodePoint_(maximaStatement(tables_, column, condition, false))
 {
 }
 
@@ -205,7 +220,8 @@ void NextCodeSeries::queue(StatementBatch& batch, const QString& prefix)
     // The lock is its own statement, before the read: a read in the same
     // statement would see the table as it was before the lock was granted.
     if (takesCodeLocks(db, tables_)) batch.add(lock_, lockKeys(tables_, prefix));
-    maximaIndex_ = batch.add(maxima_, maximaBounds(int(tables_.size()), prefix));
+    maximaIndex_ = batch.add(db.sortsByCodePoint() ? maxima_ : maximaByCodePoint_,
+                             maximaBounds(int(tables_.size()), prefix));
 }
 
 QStringList NextCodeSeries::codes(const StatementBatch& batch) const
@@ -226,7 +242,7 @@ QString NextLikeCodeOn(Database& db, const QString& table, const QString& column
 QStringList NextLikeCodesOn(Database& db, const QStringList& tables, const QString& column, int width,
                             const QString& prefix, const QString& condition)
 {
-    Statement& q = db.prepared(maximaStatement(tables, column, condition));
+    Statement& q = db.prepared(maximaStatement(tables, column, condition, db.sortsByCodePoint()));
     db.run(q, maximaBounds(int(tables.size()), prefix));
     QVariantList maxima;
     if (q.next())

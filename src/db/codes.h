@@ -58,9 +58,17 @@ private:
     int width_;
     KeptStatement lock_;
     KeptStatement maxima_;
+    KeptStatement maximaByCodePoint_;   // for a server that sorts by language
     QString prefix_;
     int maximaIndex_ = -1;
 };
+
+// "column >= ? AND column < ?" selecting the values that begin with a prefix
+// (taken as it is, case-blind where the column is), with the two values
+// PrefixRangeBounds gives; `byCodePoint` is the database's
+// sortsByCodePoint(): elsewhere the comparison is made by code point.
+QString PrefixRange(const QString& column, bool byCodePoint);
+QVariantList PrefixRangeBounds(const QString& prefix);
 
 // True when saving must stop because the value exists (asking the clerk
 // when `ask` is set: "그래도, 등록하시겠습니까?", default No).

@@ -162,6 +162,7 @@ void Database::close()
     serverStatements_.clear();
     lite_ = nullptr;
     opening_ = 0;
+    sortsByCodePoint_ = true;
     savepointMarks_.clear();
     depth_ = 0;
     beginHeld_ = false;
@@ -281,12 +282,32 @@ bool Database::openPostgres(const DbLocation& location, DbError* error, OpenFor 
         // A server lock (a row, the slip-code lock) would otherwise be
         // waited for without end; the same wait as SQLite's busy timeout.
         exec(QStringLiteral("SET lock_timeout = %1").arg(kLockWaitMs));
+        sortsByCodePoint_ = serverSortsByCodePoint();
     } catch (const DbError& e) {
         if (error) *error = e;
         close();
         return false;
     }
     return true;
+}
+
+bool Database::serverSortsByCodePoint()
+{
+    const RowSet rs = select(QStringLiteral("SELECT datcollate, current_setting('server_version_num') FROM pg_database"
+                                            " WHERE datname = current_database()"));
+    if (rs.count() == 0) return false;
+    QString provider = QStringLiteral("c");
+    // Servers before 15 know only the system's collations.
+    if (rs.at(0, 1).toInt() >= 150000)
+        provider = scalar(QStringLiteral("SELECT CAST(datlocprovider AS varchar) FROM pg_database"
+                                         " WHERE datname = current_database()"))
+                       .toString();
+    // The builtin provider of 17 sorts by code point whatever its locale; of
+    // the system's, only C and its UTF-8 form do.
+    if (provider == QLatin1String("b")) return true;
+    const QString collate = rs.at(0, 0).toString();
+    return provider == QLatin1String("c")
+           && (collate == QLatin1String("C") || collate == QLatin1String("POSIX") || collate.startsWith(QLatin1String("C.")));
 }
 
 void Database::ensureConnected(const QString& jet)

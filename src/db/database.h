@@ -214,6 +214,11 @@ public:
     // Changes the lock wait of this connection from kLockWaitMs.
     void setLockWait(int milliseconds);
     SqlEngine engine() const { return engine_; }
+    // True when the database's text sorts by code point (SQLite; a server
+    // whose collation is C or C.UTF-8), so that the codes beginning with a
+    // prefix are one range of its index. A server set up in a language's
+    // collation (ko_KR.UTF-8 and the like) weighs some characters at nothing.
+    bool sortsByCodePoint() const { return engine_ != SqlEngine::PostgreSQL || sortsByCodePoint_; }
     QSqlDatabase handle() const;
     const QString& connectionName() const { return name_; }
     const DbLocation& location() const { return location_; }
@@ -271,6 +276,7 @@ private:
     // Before every statement: a connection that was lost is opened again
     // (never inside a transaction, which died with the connection).
     void ensureConnected(const QString& jet);
+    bool serverSortsByCodePoint();
     DbError noteError(const QSqlError& e, const QString& sql);
     DbError sqliteError(int code, const QString& jet);
     // A BEGIN held back by beginWith goes before any other statement.
@@ -298,6 +304,7 @@ private:
     std::unordered_map<QString, std::unique_ptr<Statement>> prepared_;
     sqlite3* lite_ = nullptr;   // the driver's handle, for the kept statements
     quint64 opening_ = 0;       // unique per open connection, for KeptStatement
+    bool sortsByCodePoint_ = true;
     KeptStatement begin_{QStringLiteral("BEGIN IMMEDIATE")};
     KeptStatement commit_{QStringLiteral("COMMIT")};
     int depth_ = 0;

@@ -44,9 +44,9 @@ QString ClassUsedBy(Database& db, const QString& code)
     const int level = rs.at(0, 1).toInt();
     // A lower class's path begins with this one's: the same range as the
     // code series, so "%" or "_" in a path is no wildcard.
-    const int lower = db.scalarPrepared(QStringLiteral("SELECT COUNT(*) FROM pclass WHERE plevel > ? AND fullpath >= ? "
-                                                       "AND fullpath < ?"),
-                                        {level, path, path + QChar(0xFFFF)})
+    const int lower = db.scalarPrepared(QStringLiteral("SELECT COUNT(*) FROM pclass WHERE plevel > ? AND ")
+                                            + PrefixRange(QStringLiteral("fullpath"), db.sortsByCodePoint()),
+                                        QVariantList{level} + PrefixRangeBounds(path))
                           .toInt();
     return lower > 0 ? QStringLiteral("상품 분류") : QString();
 }

@@ -175,6 +175,8 @@ private Q_SLOTS:
         QTest::addRow("underscore is no wildcard") << QStringList{"A_BC0003", "AXBC0007"} << "A_BC" << "A_BC0004";
         QTest::addRow("case is ignored") << QStringList{"abcd0004"} << "ABCD" << "ABCD0005";
         QTest::addRow("quote in prefix") << QStringList{"A'BC0001"} << "A'BC" << "A'BC0002";
+        QTest::addRow("punctuation counts") << QStringList{"S-0003", "S0007"} << "S-" << "S-0004";
+        QTest::addRow("no prefix") << QStringList{"0041", "0007"} << "" << "0042";
     }
     void nextLikeCode()
     {
@@ -184,7 +186,24 @@ private Q_SLOTS:
         for (const QString& c : codes)
             MainDb().execPrepared(QStringLiteral("INSERT INTO sale (code) VALUES (?)"), {c});
         QCOMPARE(NextLikeCode(QStringLiteral("sale"), QStringLiteral("code"), next.size(), prefix), next);
+        // The import's series, whose statements are sent together.
+        NextCodeSeries series({QStringLiteral("sale")}, QStringLiteral("code"), int(next.size()));
+        StatementBatch batch(MainDb());
+        series.queue(batch, prefix);
+        batch.run();
+        QCOMPARE(series.codes(batch).value(0), next);
         QVERIFY(env->prompter().prompts().isEmpty());
+    }
+
+    // A server set up in Korean collation, as an office's often is, finds the
+    // same codes: there U+FFFF weighs nothing and "-" next to nothing.
+    void nextLikeCodeInKoreanCollation_data() { nextLikeCode_data(); }
+    void nextLikeCodeInKoreanCollation()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server's collation");
+        env->resetDatabase(QStringLiteral("ko_KR.UTF-8"));
+        QVERIFY(!MainDb().sortsByCodePoint());
+        nextLikeCode();
     }
 
     void duplicatesAndUse()

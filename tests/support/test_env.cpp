@@ -55,12 +55,15 @@ QString PgUri(const QString& database)
     return uri;
 }
 
-QString CreatePgTestDatabase()
+QString CreatePgTestDatabase(const QString& collation)
 {
     static int counter = 0;
     if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) return {};
     const QString name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    maintenance().exec(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+    QString sql = QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'");
+    if (!collation.isEmpty())
+        sql += QStringLiteral(" LC_COLLATE '") + collation + QStringLiteral("' LC_CTYPE '") + collation + QLatin1Char('\'');
+    maintenance().exec(sql);
     return name;
 }
 
@@ -73,7 +76,7 @@ void DropPgTestDatabase(const QString& name)
     }
 }
 
-void TestEnv::createPgDatabase()
+void TestEnv::createPgDatabase(const QString& collation)
 {
     if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) {
         // Locally a missing server skips the PostgreSQL run; CI must run it.
@@ -82,7 +85,7 @@ void TestEnv::createPgDatabase()
         std::exit(kSkipped);
     }
     dropPgDatabase();
-    pgDatabase_ = CreatePgTestDatabase();
+    pgDatabase_ = CreatePgTestDatabase(collation);
 }
 
 void TestEnv::dropPgDatabase()
@@ -116,12 +119,12 @@ QString TestEnv::dbFolder() const
     return dir_.path() + QStringLiteral("/DBS");
 }
 
-void TestEnv::resetDatabase()
+void TestEnv::resetDatabase(const QString& serverCollation)
 {
     CloseMainDB();
     QString message;
     if (onPostgres()) {
-        createPgDatabase();
+        createPgDatabase(serverCollation);
     } else {
         QDir(dbFolder()).removeRecursively();
     }

@@ -26,11 +26,13 @@ public:
     DbLocation location() const;
     ScriptedPrompter& prompter() { return prompter_; }
     // Reopens a fresh database (drops every change of the previous test).
-    void resetDatabase();
+    // On the server it may be made in a system collation other than the
+    // cluster's ("ko_KR.UTF-8"); SQLite has none.
+    void resetDatabase(const QString& serverCollation = {});
     // Forgets every per-user setting (all applications' stores).
     void clearSettings();
 private:
-    void createPgDatabase();
+    void createPgDatabase(const QString& collation);
     void dropPgDatabase();
     QString pgDatabase_;
     QTemporaryDir dir_;
@@ -49,8 +51,9 @@ CliResult RunCli(const QString& home, const QStringList& args, const QByteArray&
 
 // The test server's URI with another database name.
 QString PgUri(const QString& database);
-// A new, empty database on the test server; "" when there is none.
-QString CreatePgTestDatabase();
+// A new, empty database on the test server, in the cluster's collation or
+// the one given; "" when there is no server.
+QString CreatePgTestDatabase(const QString& collation = {});
 void DropPgTestDatabase(const QString& name);
 
 // Skips a test that only makes sense on one engine.
