@@ -70,8 +70,8 @@ QVariant highestDigitTail(Database& db, const QString& table, const QString& col
 // exactly the values that begin with the prefix only where text sorts by
 // code point; a server in a language's collation ignores U+FFFF (the range
 // would be empty) and weighs some punctuation at nothing, so there the
-// values are compared by code point: the index is then read from the top
-// down with a filter, as it was for a LIKE, but the answer is exact.
+// values are compared by code point, exact again, and a range of the index
+// the schema gives the slip codes on such a server.
 QString PrefixRange(const QString& column, bool byCodePoint)
 {
     const QString compared = byCodePoint ? column : column + QStringLiteral(" COLLATE ucs_basic");

@@ -255,6 +255,21 @@ QString HangulInitialsFunction()
         "FROM regexp_split_to_table($1, '') WITH ORDINALITY AS t(c, n)$f$");
 }
 
+namespace {
+// On a server that sorts text by language the slip codes of one day's prefix
+// are no range of the primary key's index, and are compared by code point
+// (db/codes.cpp); an index of the codes in that order makes them one again.
+QStringList CodePointIndexes(const Database& db)
+{
+    if (db.engine() != SqlEngine::PostgreSQL || db.sortsByCodePoint()) return {};
+    QStringList out;
+    for (const char* table : {"sale", "buy"})
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_code_cp ON %1 ((code COLLATE ucs_basic))")
+                   .arg(QLatin1String(table));
+    return out;
+}
+} // namespace
+
 void CreateMainTables(Database& db, int version)
 {
     if (db.engine() == SqlEngine::PostgreSQL)
@@ -262,6 +277,8 @@ void CreateMainTables(Database& db, int version)
     for (const TableDef& t : MainTables())
         if (t.sinceVersion <= version)
             for (const QString& stmt : TableDdl(t, db.engine(), version)) db.exec(stmt);
+    if (version >= 4)
+        for (const QString& stmt : CodePointIndexes(db)) db.exec(stmt);
 }
 
 void CreateMainSchema(Database& db)
@@ -316,6 +333,12 @@ void addImportRuns(Database& db)
     addSchemaVersion(db, 3);
 }
 
+// Version 4: the slip codes by code point, on a server that sorts by language.
+void addCodePointIndexes(Database& db)
+{
+    for (const QString& stmt : CodePointIndexes(db)) db.exec(stmt);
+}
+
 // One entry per version after the first, in order. Each step must be safe
 // to run again: it runs in the transaction that also writes its version.
 struct UpgradeStep {
@@ -325,6 +348,7 @@ struct UpgradeStep {
 constexpr UpgradeStep kUpgradeSteps[] = {
     {2, addHangulInitials},
     {3, addImportRuns},
+    {4, addCodePointIndexes},
 };
 static_assert(std::size(kUpgradeSteps) == size_t(kSchemaVersion - 1), "one upgrade step per version");
 } // namespace

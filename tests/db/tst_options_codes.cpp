@@ -2,6 +2,7 @@
 #include "db/codes.h"
 #include "db/database.h"
 #include "db/options.h"
+#include "db/schema.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -204,6 +205,25 @@ private Q_SLOTS:
         env->resetDatabase(QStringLiteral("ko_KR.UTF-8"));
         QVERIFY(!MainDb().sortsByCodePoint());
         nextLikeCode();
+    }
+
+    // There the slip codes get an index in code-point order, from a new
+    // schema and from the upgrade to it alike.
+    void codePointIndexesInKoreanCollation()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server's collation");
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('ix_sale_code_cp', "
+                                             "'ix_buy_code_cp')");
+        if (MainDb().sortsByCodePoint()) QCOMPARE(MainDb().scalar(count).toInt(), 0);
+        env->resetDatabase(QStringLiteral("ko_KR.UTF-8"));
+        Database& db = MainDb();
+        QCOMPARE(db.scalar(count).toInt(), 2);
+        db.exec(QStringLiteral("DROP INDEX ix_sale_code_cp"));
+        db.exec(QStringLiteral("DROP INDEX ix_buy_code_cp"));
+        db.exec(QStringLiteral("UPDATE dbversion SET version = 3"));
+        DbError e;
+        QVERIFY2(UpgradeSchema(db, &e), qPrintable(e.description));
+        QCOMPARE(db.scalar(count).toInt(), 2);
     }
 
     void duplicatesAndUse()

@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY2(db.open(location, &e), qPrintable(e.description));
         QCOMPARE(SchemaVersion(db), 2);
         QVERIFY2(UpgradeSchema(db, &e), qPrintable(e.description));
-        QCOMPARE(SchemaVersion(db), 3);
+        QCOMPARE(SchemaVersion(db), kSchemaVersion);
         QVERIFY_DB(QCOMPARE(db.scalar("SELECT COUNT(*) FROM dbversion").toInt(), 1));
 
         QMap<QString, QStringList> after;
@@ -145,7 +145,7 @@ private Q_SLOTS:
         // A second upgrade from the same version finds its work done.
         QVERIFY_DB(db.exec("UPDATE dbversion SET version = 2"));
         QVERIFY2(UpgradeSchema(db, &e), qPrintable(e.description));
-        QCOMPARE(SchemaVersion(db), 3);
+        QCOMPARE(SchemaVersion(db), kSchemaVersion);
         QMap<QString, QStringList> again;
         QVERIFY_DB(again = rowsOf(db));
         QCOMPARE(again, before);
