@@ -168,8 +168,12 @@ QString maximaStatement(const QStringList& tables, const QString& column, const 
     QString sql = QStringLiteral("SELECT ");
     for (int i = 0; i < tables.size(); ++i) {
         if (i > 0) sql += QStringLiteral(", ");
-        sql += withCondition(QStringLiteral("(SELECT MAX(") + column + QStringLiteral(") FROM ") + tables[i]
-                                 + QStringLiteral(" WHERE ") + PrefixRange(column, byCodePoint),
+        // The maximum in the range's own order, so that a kept statement's
+        // plan reads the range's index backward, whatever values it runs with.
+        sql += withCondition(QStringLiteral("(SELECT MAX(") + column
+                                 + (byCodePoint ? QString() : QStringLiteral(" COLLATE ucs_basic"))
+                                 + QStringLiteral(") FROM ") + tables[i] + QStringLiteral(" WHERE ")
+                                 + PrefixRange(column, byCodePoint),
                              condition, " AND ")
                + QLatin1Char(')');
     }
