@@ -3,7 +3,9 @@
 #include "db/database.h"
 #include "rules/find_register.h"
 #include "rules/login_user.h"
+#include "masters/code_table_store.h"
 #include "rules/lookups.h"
+#include "ui/grid/frm_comm_spr_edit.h"
 #include "ui/masters/frm_cust_save.h"
 #include "ui/masters/frm_cust_sel.h"
 #include "ui/masters/frm_luser_save.h"
@@ -103,6 +105,12 @@ const std::map<QString, std::function<QWidget*()>>& factories()
              auto* dialog = new FrmProd_save_price2(QStringLiteral("양파(1kg)"), {10000, -10, 15});
              dialog->adjustSize();
              return dialog;
+         }},
+        // The customer groups, as "거래처 그룹" opens them (there modally).
+        {QStringLiteral("frmCommSprEdit"), []() -> QWidget* {
+             auto* table = new frmCommSprEdit;
+             table->SetFormMode(CustomerGroupTable());
+             return table;
          }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
