@@ -293,15 +293,12 @@ bool Database::openPostgres(const DbLocation& location, DbError* error, OpenFor 
 
 bool Database::serverSortsByCodePoint()
 {
-    const RowSet rs = select(QStringLiteral("SELECT datcollate, current_setting('server_version_num') FROM pg_database"
+    // The provider through JSON: servers before 15 have no such column and
+    // know only the system's collations.
+    const RowSet rs = select(QStringLiteral("SELECT datcollate, to_jsonb(d) ->> 'datlocprovider' FROM pg_database AS d"
                                             " WHERE datname = current_database()"));
     if (rs.count() == 0) return false;
-    QString provider = QStringLiteral("c");
-    // Servers before 15 know only the system's collations.
-    if (rs.at(0, 1).toInt() >= 150000)
-        provider = scalar(QStringLiteral("SELECT CAST(datlocprovider AS varchar) FROM pg_database"
-                                         " WHERE datname = current_database()"))
-                       .toString();
+    const QString provider = rs.at(0, 1).isNull() ? QStringLiteral("c") : rs.at(0, 1).toString();
     // The builtin provider of 17 sorts by code point whatever its locale; of
     // the system's, only C and its UTF-8 form do.
     if (provider == QLatin1String("b")) return true;
