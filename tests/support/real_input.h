@@ -10,10 +10,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +24,86 @@
 #include <memory>
 
 namespace real_input {
+
+// Under an X server (QT_QPA_PLATFORM=xcb, with a window manager and an
+// input method) the same calls go through xdotool to the X server, so the
+// window manager's focus and the input method's composing are part of the
+// path; elsewhere they go to Qt's window system interface directly.
+inline bool OnX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Runs xdotool and lets the program take the events it caused.
+inline void Xdo(const QStringList& args)
+{
+    QProcess::execute(QStringLiteral("xdotool"), args);
+    QTest::qWait(60);
+}
+
+inline QString XKeyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QString name;
+    switch (key) {
+    case Qt::Key_Return: name = QStringLiteral("Return"); break;
+    case Qt::Key_Enter: name = QStringLiteral("KP_Enter"); break;
+    case Qt::Key_Escape: name = QStringLiteral("Escape"); break;
+    case Qt::Key_Tab: name = QStringLiteral("Tab"); break;
+    case Qt::Key_Backtab: name = QStringLiteral("Tab"); modifiers |= Qt::ShiftModifier; break;
+    case Qt::Key_Space: name = QStringLiteral("space"); break;
+    case Qt::Key_Left: name = QStringLiteral("Left"); break;
+    case Qt::Key_Right: name = QStringLiteral("Right"); break;
+    case Qt::Key_Up: name = QStringLiteral("Up"); break;
+    case Qt::Key_Down: name = QStringLiteral("Down"); break;
+    case Qt::Key_Home: name = QStringLiteral("Home"); break;
+    case Qt::Key_End: name = QStringLiteral("End"); break;
+    case Qt::Key_Delete: name = QStringLiteral("Delete"); break;
+    case Qt::Key_Backspace: name = QStringLiteral("BackSpace"); break;
+    default:
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12) name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+        else if (key >= Qt::Key_A && key <= Qt::Key_Z) name = QChar(char('a' + (key - Qt::Key_A)));
+        else if (key >= Qt::Key_0 && key <= Qt::Key_9) name = QChar(char('0' + (key - Qt::Key_0)));
+        break;
+    }
+    QString prefix;
+    if (modifiers & Qt::ControlModifier) prefix += QStringLiteral("ctrl+");
+    if (modifiers & Qt::AltModifier) prefix += QStringLiteral("alt+");
+    if (modifiers & Qt::ShiftModifier) prefix += QStringLiteral("shift+");
+    return prefix + name;
+}
+
+// The keys of the standard Korean (two-set) keyboard that type a Hangul
+// syllable: its initial, its vowel and its final, each one or two keys.
+inline QStringList TwoSetKeys(QChar syllable)
+{
+    static const char* initials[] = {"r", "R", "s", "e", "E", "f", "a", "q", "Q", "t",
+                                     "T", "d", "w", "W", "c", "z", "x", "v", "g"};
+    static const char* vowels[] = {"k", "o", "i", "O", "j", "p", "u", "P", "h", "hk", "ho",
+                                   "hl", "y", "n", "nj", "np", "nl", "b", "m", "ml", "l"};
+    static const char* finals[] = {"", "r", "R", "rt", "s", "sw", "sg", "e", "f", "fr", "fa", "fq", "ft", "fx",
+                                   "fv", "fg", "a", "q", "qt", "t", "T", "d", "w", "c", "z", "x", "v", "g"};
+    const int index = syllable.unicode() - 0xAC00;
+    if (index < 0 || index >= 11172) return {};
+    const QString keys = QLatin1String(initials[index / 588]) + QLatin1String(vowels[(index % 588) / 28])
+                         + QLatin1String(finals[index % 28]);
+    QStringList out;
+    for (const QChar k : keys) out << (k.isUpper() ? QStringLiteral("shift+") + k.toLower() : QString(k));
+    return out;
+}
+
+// Whether the input method is composing Hangul now (X11 only).
+inline bool& HangulMode()
+{
+    static bool on = false;
+    return on;
+}
+
+inline void SetHangulMode(bool on)
+{
+    if (HangulMode() == on) return;
+    HangulMode() = on;
+    Xdo({QStringLiteral("key"), QStringLiteral("shift+space")});
+}
 
 // The window that takes keys now: the active modal box when one is up,
 // else the focused window.
@@ -37,14 +119,40 @@ inline QWindow* KeyWindow()
 
 inline void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    if (OnX11()) {
+        Xdo({QStringLiteral("key"), XKeyName(key, modifiers)});
+        return;
+    }
     if (QWindow* w = KeyWindow()) QTest::keyClick(w, key, modifiers);
 }
 
-// Typed text, one key event a character carrying its text (Hangul included,
-// as a committed syllable arrives from the input method without
-// pre-editing).
+// Typed text. Under X, Hangul is typed on the Korean keyboard through the
+// input method, which composes each syllable: the last one is still being
+// composed when the call returns, so the next key (Enter, Tab) commits it
+// as a clerk's would. Elsewhere one key event a character carries its text.
 inline void Type(const QString& text)
 {
+    if (OnX11()) {
+        QString latin;
+        auto flushLatin = [&] {
+            if (latin.isEmpty()) return;
+            SetHangulMode(false);
+            Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), latin});
+            latin.clear();
+        };
+        for (const QChar ch : text) {
+            const QStringList keys = TwoSetKeys(ch);
+            if (keys.isEmpty()) {
+                latin += ch;
+                continue;
+            }
+            flushLatin();
+            SetHangulMode(true);
+            Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("15")} + keys);
+        }
+        flushLatin();
+        return;
+    }
     QWindow* w = KeyWindow();
     if (!w) return;
     for (const QChar ch : text) {
@@ -65,6 +173,12 @@ inline void Click(QWidget* widget, QPoint pos = {}, Qt::MouseButton button = Qt:
 {
     if (!widget) return;
     if (pos.isNull()) pos = widget->rect().center();
+    if (OnX11()) {
+        const QPoint at = widget->mapToGlobal(pos);
+        Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
+        return;
+    }
     QWidget* top = widget->window();
     QWindow* w = top->windowHandle();
     if (!w) return;
@@ -75,6 +189,12 @@ inline void DoubleClick(QWidget* widget, QPoint pos = {})
 {
     if (!widget) return;
     if (pos.isNull()) pos = widget->rect().center();
+    if (OnX11()) {
+        const QPoint at = widget->mapToGlobal(pos);
+        Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        return;
+    }
     QWidget* top = widget->window();
     QWindow* w = top->windowHandle();
     if (!w) return;
@@ -105,76 +225,100 @@ private:
     ScopedPrompter scope_;
 };
 
-// Answers the message boxes that open while it lives, one after the other,
-// each by what the clerk does in it (a key, or a click on a button by its
-// text), and records their texts. Polls from a timer because a real box
-// runs its own event loop.
-class BoxAnswers {
+// Answers the dialogs that open while it lives (message boxes, the file
+// dialog, pickers), one after the other, each by what the clerk does in it
+// (keys, typing, a click on a button by its text), and records what each
+// said: a message box's text, another dialog's title. Polls from a timer
+// because a real dialog runs its own event loop.
+class DialogAnswers {
 public:
-    using Action = std::function<void(QMessageBox&)>;
+    using Action = std::function<void(QDialog&)>;
 
-    BoxAnswers()
+    DialogAnswers()
     {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start();
     }
 
-    // The next box is answered by this key.
-    BoxAnswers& key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    // The next dialog is answered by this key.
+    DialogAnswers& key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        actions_.push_back([k, modifiers](QMessageBox& box) {
-            if (QWindow* w = box.windowHandle()) QTest::keyClick(w, k, modifiers);
-        });
-        return *this;
+        return then([k, modifiers](QDialog&) { Key(k, modifiers); });
     }
-    // The next box is answered by a click on the button whose text starts so.
-    BoxAnswers& click(const QString& buttonText)
+    // The next dialog takes this text typed into its focused field, then Return.
+    DialogAnswers& typeAndEnter(const QString& text)
     {
-        actions_.push_back([buttonText](QMessageBox& box) {
-            for (QAbstractButton* b : box.buttons())
-                if (b->text().remove(QLatin1Char('&')).startsWith(buttonText)) {
+        return then([text](QDialog& dialog) {
+            Type(text);
+            Key(Qt::Key_Return);
+            // A completion list the typing opened takes the first Enter.
+            QPointer<QDialog> open = &dialog;
+            if (WaitFor([&] { return !open || !open->isVisible(); }, 300)) return;
+            Key(Qt::Key_Return);
+        });
+    }
+    // The next dialog is answered by a click on the button whose text starts so.
+    DialogAnswers& click(const QString& buttonText)
+    {
+        return then([buttonText](QDialog& dialog) {
+            for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')).startsWith(buttonText)) {
                     Click(b);
                     return;
                 }
         });
-        return *this;
     }
-    // The next box is left alone for the test to handle.
-    BoxAnswers& hold()
+    // The next dialog is answered by what the test does with it.
+    DialogAnswers& then(Action action)
     {
-        actions_.push_back({});
+        actions_.push_back(std::move(action));
         return *this;
     }
 
     const QStringList& texts() const { return texts_; }
     int pending() const { return int(actions_.size()) - answered_; }
-    // Waits until every planned box has been answered.
+    // Waits until every planned dialog has been answered and has closed;
+    // false too when one had to be closed because the answer did not close it.
     bool waitAll(int ms = 10000)
     {
-        return WaitFor([this] { return pending() <= 0; }, ms);
+        return WaitFor([this] { return pending() <= 0 && !QApplication::activeModalWidget(); }, ms)
+               && stuck_.isEmpty();
     }
+    // The dialogs that stayed open after their answer and were closed by force.
+    const QStringList& stuck() const { return stuck_; }
 
 private:
     void poll()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == last_ || !box->isVisible()) return;
-        last_ = box;
-        texts_ << box->text();
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        if (dialog == last_) {
+            // A dialog its answer did not close would hang the test inside
+            // its event loop: closed after a while, and reported.
+            if (since_.elapsed() > 8000) {
+                stuck_ << texts_.value(texts_.size() - 1);
+                dialog->reject();
+            }
+            return;
+        }
+        last_ = dialog;
+        since_.start();
+        const auto* box = qobject_cast<QMessageBox*>(dialog);
+        texts_ << (box ? box->text() : dialog->windowTitle());
         if (answered_ >= int(actions_.size())) return;
         const Action action = actions_[answered_++];
-        if (action) {
-            // Once the box is shown and has taken the focus, as a clerk sees it.
-            QTimer::singleShot(30, box, [box, action] { action(*box); });
-        }
+        // Once the dialog is shown and has taken the focus, as a clerk sees it.
+        QTimer::singleShot(40, dialog, [dialog, action] { action(*dialog); });
     }
 
     QTimer timer_;
     std::vector<Action> actions_;
     int answered_ = 0;
-    QPointer<QMessageBox> last_;
+    QPointer<QDialog> last_;
+    QElapsedTimer since_;
     QStringList texts_;
+    QStringList stuck_;
 };
 
 } // namespace real_input

@@ -10,6 +10,7 @@
 #include "rules/login_user.h"
 #include "ui/app/choose_dialogs.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/grid/form_layout.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/master_menu.h"
 
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -26,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -405,9 +408,18 @@ QWidget* frmMain::addChildWindow(QWidget* window)
     const QSize wanted = window->size().expandedTo(window->sizeHint());
     QMdiSubWindow* sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window's own close ("닫기", Esc, Alt+C) ends the window inside the
+    // frame; the frame goes with it rather than staying behind empty. Queued,
+    // so the window's close (and its layout save) is over first.
+    const auto closeFrame = [sub = QPointer<QMdiSubWindow>(sub), inner = QPointer<QWidget>(window)] {
+        if (sub && sub->isVisible() && (!inner || inner->isHidden())) sub->close();
+    };
+    connect(window, &QObject::destroyed, sub, closeFrame, Qt::QueuedConnection);
+    if (auto* dialog = qobject_cast<QDialog*>(window)) connect(dialog, &QDialog::finished, sub, closeFrame, Qt::QueuedConnection);
     DecorateForm(window, true);
     window->show();
     sub->resize(sub->size() - window->size() + wanted);
+    KeepFrameInRoom(window);
     BringFormToFront(window);
     return window;
 }

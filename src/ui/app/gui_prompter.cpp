@@ -1,5 +1,7 @@
 #include "ui/app/gui_prompter.h"
 
+#include "ui/controls/modal.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -53,7 +55,7 @@ Answer GuiPrompter::ask(const Prompt& prompt)
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    switch (ExecActivated(box)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;

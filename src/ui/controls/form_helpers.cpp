@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -91,6 +93,34 @@ bool EditNavKey(int key, QWidget* from)
     return false;
 }
 
+namespace {
+bool takesTyping(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QAbstractItemView*>(w);
+}
+} // namespace
+
+void FocusFirstInputField(QWidget* window)
+{
+    if (!window) return;
+    QWidget* current = window->focusWidget();
+    if (current && current->isVisible() && window->isAncestorOf(current)) {
+        if (takesTyping(current)) return;
+        // A dialog whose work is one button (a preview's print) keeps it.
+        if (auto* button = qobject_cast<QPushButton*>(current); button && button->isDefault()) return;
+    }
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !w->isVisibleTo(window) || !w->isEnabled()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !takesTyping(w)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 void SelectActiveText()
 {
     QWidget* w = QApplication::focusWidget();
@@ -161,7 +191,15 @@ void BringFormToFront(QWidget* window)
         window->raise();
         window->activateWindow();
     }
+    // Back where the clerk left it, or on opening in the first field; never
+    // on the window itself, where typing would go nowhere.
+    QWidget* inner = window->focusWidget();
+    if (inner && inner != window && window->isAncestorOf(inner)) {
+        inner->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     window->setFocus(Qt::OtherFocusReason);
+    FocusFirstInputField(window);
 }
 
 QString FormName(const QWidget* window)

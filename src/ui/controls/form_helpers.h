@@ -36,6 +36,12 @@ bool ListNavKey(int key, QWidget* from = nullptr);
 // left arrow to the previous one.
 bool EditNavKey(int key, QWidget* from = nullptr);
 
+// A window opens with the cursor where the clerk types first: unless its
+// focus is already in a field that takes typing (or a grid), the first such
+// field in its tab order takes the focus, never a check box or a button
+// other than the dialog's default one.
+void FocusFirstInputField(QWidget* window);
+
 // Selects the whole text of the focused control of the active window.
 void SelectActiveText();
 

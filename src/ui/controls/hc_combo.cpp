@@ -223,6 +223,10 @@ void HCCombo::showPopup()
 {
     pickedByEnter_ = false;
     QComboBox::showPopup();
+    // The list's own filter, installed when the list first drops, takes
+    // Enter and stops it there; installed again, ours sees Enter first.
+    view()->removeEventFilter(this);
+    view()->installEventFilter(this);
 }
 
 void HCCombo::hidePopup()
@@ -255,6 +259,21 @@ void HCCombo::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // Enter meant for the dropped list may reach the box itself (the window
+    // system sends it to the focused window): it takes the highlighted item
+    // and closes the list before moving on, never leaving it open.
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter) && view()->isVisible()) {
+        event->accept();
+        const int row = view()->currentIndex().isValid() ? view()->currentIndex().row() : currentIndex();
+        pickedByEnter_ = autoTab_;
+        if (row >= 0 && row != currentIndex()) setCurrentIndex(row);
+        hidePopup();
+        if (row >= 0) {
+            Q_EMIT activated(row);
+            Q_EMIT textActivated(itemText(row));
+        }
+        return;
+    }
     if (autoTab_ && plain) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Right) {
             event->accept();
@@ -304,7 +323,9 @@ void HCCombo::focusInEvent(QFocusEvent* event)
 void HCCombo::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (!isFieldMove(event->reason())) return;
+    // The focus going into the box's own dropped list is not leaving it,
+    // whatever reason the window system gives for the move.
+    if (!isFieldMove(event->reason()) || view()->isVisible()) return;
     entered_ = false;
     applyColors(false);
     Q_EMIT LostFocus();

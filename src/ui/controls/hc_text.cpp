@@ -78,6 +78,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override
     {
         QLineEdit::focusInEvent(e);
+        selectOnRelease_ = e->reason() == Qt::MouseFocusReason;
         owner_->boxFocusIn(e);
     }
     void focusOutEvent(QFocusEvent* e) override
@@ -88,6 +89,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         QLineEdit::mouseReleaseEvent(e);
+        // The click that brought the focus placed the caret; the field still
+        // takes its focus with the whole text selected, unless the clerk
+        // dragged a selection of his own.
+        if (selectOnRelease_ && e->button() == Qt::LeftButton) {
+            selectOnRelease_ = false;
+            if (!hasSelectedText()) selectAll();
+        }
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT owner_->Click();
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
@@ -98,6 +106,7 @@ protected:
 
 private:
     HCText* owner_;
+    bool selectOnRelease_ = false;
 };
 
 HCText::HCText(QWidget* parent) : QWidget(parent), box_(new HCTextBox(this)), focusColor_(kDefaultFocusColor)

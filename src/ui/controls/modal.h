@@ -8,6 +8,12 @@
 // clicks, accept or reject; a dialog still open afterwards is rejected.
 int RunModal(QDialog& dialog);
 
+// QDialog::exec() that makes sure the dialog takes the keyboard once shown
+// and, after it, its parent window again: without a window manager (or with
+// one that does not pass the focus back) a box would otherwise show without
+// the keys, and the window behind it lose them after the answer.
+int ExecActivated(QDialog& dialog);
+
 using ModalHook = std::function<void(QDialog&)>;
 // Installs the hook every later RunModal goes through; returns the previous.
 ModalHook SetModalHook(ModalHook hook);

@@ -4,6 +4,7 @@
 #include "ui/grid/sheet_view.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -17,16 +18,36 @@ QWidget* frameOf(QWidget* window)
     return window;
 }
 
-// A stored place that would put the window where the clerk cannot reach
-// it (another screen that is gone, a smaller parent) is not applied.
-bool reachable(QWidget* frame, const QPoint& pos)
+// The room a frame has: its MDI area's client rectangle, or the available
+// part of the screen it is on.
+QRect roomOf(const QWidget* frame)
 {
-    const QPoint probe = pos + QPoint(20, 20);
-    if (frame->isWindow()) return QGuiApplication::screenAt(probe) != nullptr || QGuiApplication::screens().isEmpty();
-    const QWidget* parent = frame->parentWidget();
-    return !parent || parent->rect().contains(probe);
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(frame); sub && sub->mdiArea())
+        return sub->mdiArea()->viewport()->rect();
+    if (!frame->isWindow()) return frame->parentWidget() ? frame->parentWidget()->rect() : QRect();
+    const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 } // namespace
+
+void KeepFrameInRoom(QWidget* window)
+{
+    if (!window) return;
+    QWidget* frame = frameOf(window);
+    if (frame->isMaximized() || frame->isMinimized()) return;
+    const QRect room = roomOf(frame);
+    if (room.isEmpty()) return;
+    // Never below the size its layout needs, never larger than the room:
+    // the grid inside shrinks, the buttons stay.
+    const QSize least = frame->minimumSizeHint().expandedTo(frame->minimumSize());
+    QSize size = frame->size().boundedTo(room.size()).expandedTo(least);
+    if (size != frame->size()) frame->resize(size);
+    // Fully inside where it fits, else its top left corner (title bar and
+    // close box) in reach.
+    const int x = std::clamp(frame->x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y = std::clamp(frame->y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    if (QPoint(x, y) != frame->pos()) frame->move(x, y);
+}
 
 void ReadFormIni(QWidget* window, bool positionOnly, const QString& suffix)
 {
@@ -38,12 +59,13 @@ void ReadFormIni(QWidget* window, bool positionOnly, const QString& suffix)
     QPoint pos = frame->pos();
     if (p.left) pos.setX(TwipsToPixels(*p.left));
     if (p.top) pos.setY(TwipsToPixels(*p.top));
-    if ((p.left || p.top) && reachable(frame, pos)) frame->move(pos);
+    if (p.left || p.top) frame->move(pos);
     if (p.width || p.height) {
         const int w = p.width ? std::min(TwipsToPixels(*p.width), QWIDGETSIZE_MAX) : frame->width();
         const int h = p.height ? std::min(TwipsToPixels(*p.height), QWIDGETSIZE_MAX) : frame->height();
         frame->resize(w, h);
     }
+    KeepFrameInRoom(window);
     if (p.state) {
         Qt::WindowStates s = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         if (*p.state == LayoutIni::Maximized) s |= Qt::WindowMaximized;
@@ -92,6 +114,7 @@ void ChildFormPlace::open(QWidget* window, const QSize& frameSize)
     QTimer::singleShot(0, window, [this, window, frameSize] {
         QWidget* frame = frameOf(window);
         if (frameSize.isValid()) frame->resize(frameSize.expandedTo(frame->minimumSizeHint()));
+        KeepFrameInRoom(window);
         // Centred across the client area itself: a scroll bar that the frame's
         // earlier size brought up is gone once the frame has its own size.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {

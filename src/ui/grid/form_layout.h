@@ -14,6 +14,10 @@ class SheetView;
 // Restores the window's place, size and state and its grids; call at the end
 // of loading, after the grids are set up and before the window shows.
 void ReadFormIni(QWidget* window, bool positionOnly = false, const QString& suffix = {});
+// Keeps a window (its frame) inside the room it has, the main frame's client
+// area or the screen: no larger than that room and no smaller than its
+// layout needs, and placed where the clerk reaches all of it.
+void KeepFrameInRoom(QWidget* window);
 // Saves the window's state, place and size; nothing while hidden or minimised.
 void SaveFormIni(QWidget* window, const QString& suffix = {});
 void SaveSpreadColWidth(QWidget* window, SheetView* grid, int col, const QString& suffix = {});

@@ -6,12 +6,39 @@
 #include "ui/grid/sheet_view.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QToolBar>
 #include <QUrl>
+
+namespace {
+// The preview's own print action sits on its tool bar, out of the Tab
+// order and without a key. A default button "인쇄(&P)" under the pages and
+// Ctrl+P both trigger it, so Enter, Alt+P or Ctrl+P prints.
+void AddPrintButton(QPrintPreviewDialog& dialog)
+{
+    auto* bar = dialog.findChild<QToolBar*>();
+    if (!bar || bar->actions().isEmpty()) return;
+    QAction* print = bar->actions().constLast();
+    print->setShortcut(QKeySequence::Print);
+    auto* button = new QPushButton(QStringLiteral("인쇄(&P)"), &dialog);
+    button->setObjectName(QStringLiteral("btnPrint"));
+    button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, print, &QAction::trigger);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 4, 8, 8);
+    row->addStretch();
+    row->addWidget(button);
+    if (auto* layout = qobject_cast<QBoxLayout*>(dialog.layout())) layout->addLayout(row);
+    button->setFocus();
+}
+} // namespace
 
 bool PrintSheet(QWidget* parent, const Sheet& sheet, const GridPrintSettings& settings)
 {
@@ -32,6 +59,7 @@ bool PrintSheet(QWidget* parent, const Sheet& sheet, const GridPrintSettings& se
         dialog.setWindowTitle(settings.title.isEmpty() ? QStringLiteral("인쇄 미리보기") : settings.title);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
         dialog.resize(900, 700);
+        AddPrintButton(dialog);
         // The preview paints into its own pages; only its print button
         // reaches the printer, and then exec() returns Accepted.
         return RunModal(dialog) == QDialog::Accepted;

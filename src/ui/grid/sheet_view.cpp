@@ -121,13 +121,63 @@ void SheetHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
 
 // ---- SheetDelegate -------------------------------------------------------
 
+namespace {
+// The grid's cell editor. The grid stays in edit mode while the clerk moves
+// between cells, and typing replaces the cell's text wherever the clerk
+// starts typing: a single click into the open editor leaves the whole text
+// selected rather than placing the caret (which would make "200" typed into
+// a 0 cell "2000"), and Left and Right move to the next cell as Up and Down
+// do. A double click or F2 edits inside the text, where the arrows move the
+// caret. A key the cell refuses (a letter in a number cell) beeps.
+class CellEditor : public QLineEdit {
+public:
+    explicit CellEditor(QWidget* parent) : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && !editingInside_ && !hasSelectedText()) selectAll();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        editingInside_ = true;
+        QLineEdit::mouseDoubleClickEvent(e);
+        deselect();
+        setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!editingInside_ && e->modifiers() == Qt::NoModifier
+            && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+            e->ignore();   // to the grid, which moves the active cell
+            return;
+        }
+        if (e->key() == Qt::Key_F2) editingInside_ = true;
+        QLineEdit::keyPressEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        const QString before = text();
+        QLineEdit::inputMethodEvent(e);
+        if (!e->commitString().isEmpty() && text() == before && validator()) QApplication::beep();
+    }
+
+private:
+    bool editingInside_ = false;
+};
+} // namespace
+
 SheetDelegate::SheetDelegate(SheetView* view) : QStyledItemDelegate(view), view_(view) {}
 
 QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Sheet* sheet = view_->sheet();
     const int col = index.column() + 1, row = index.row() + 1;
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new CellEditor(parent);
     edit->setFrame(false);
     edit->setFont(sheet->font(col, row));
     const CellStyle& st = sheet->style(col, row);
@@ -219,6 +269,7 @@ SheetView::SheetView(QWidget* parent) : QTableView(parent)
     setItemDelegate(new SheetDelegate(this));
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
     connect(hheader_, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (sortable_) sortByHeader(logical + 1);
     });
@@ -463,6 +514,22 @@ void SheetView::setEditable(bool on)
                              | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
+    // Tab moves between the cells of a grid the clerk types into (Ctrl+Tab
+    // leaves it); a grid that only shows rows is one stop of the window.
+    setTabKeyNavigation(on);
+}
+
+void SheetView::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrlTab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+                         && (event->modifiers() & Qt::ControlModifier);
+    if (ctrlTab) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void SheetView::setBlockSelection(bool on)

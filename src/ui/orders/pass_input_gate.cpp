@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 PassInputGate::PassInputGate(QWidget* open, std::function<void()> onClose)
     : open_(open), onClose_(std::move(onClose))
@@ -38,6 +41,36 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// The widget whose top-level window this is; none for a window of no widget.
+QWidget* topLevelOf(const QWindow* window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return w;
+    return nullptr;
+}
+
+// The widget a window-level event would reach: the one under the pointer,
+// or for keys the focused one.
+QWidget* targetOf(QWidget* top, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: {
+        QWidget* child = top->childAt(static_cast<QSinglePointEvent*>(event)->position().toPoint());
+        return child ? child : top;
+    }
+    case QEvent::ContextMenu: {
+        QWidget* child = top->childAt(static_cast<QContextMenuEvent*>(event)->pos());
+        return child ? child : top;
+    }
+    default: {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == top ? focus : top;
+    }
+    }
+}
 } // namespace
 
 bool WidgetWithin(const QObject* object, const QWidget* ancestor)
@@ -61,8 +94,19 @@ bool PassInputGate::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (!isInput(event->type())) return false;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && WidgetWithin(watched, modal)) return false;
-    if (QWidget* popup = QApplication::activePopupWidget(); popup && WidgetWithin(watched, popup)) return false;
-    if (open_ && WidgetWithin(watched, open_)) return false;
-    return true;
+    // Input from the window system reaches the top-level window first and
+    // only then the widget under it; judged by that widget, so that the
+    // pass's own boxes and "중지" answer to real keys and clicks.
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        QWidget* top = topLevelOf(window);
+        return top && !mayReceive(targetOf(top, event));
+    }
+    return !mayReceive(watched);
+}
+
+bool PassInputGate::mayReceive(const QObject* receiver) const
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && WidgetWithin(receiver, modal)) return true;
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && WidgetWithin(receiver, popup)) return true;
+    return open_ && WidgetWithin(receiver, open_);
 }

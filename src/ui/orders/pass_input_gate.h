@@ -22,6 +22,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool mayReceive(const QObject* receiver) const;
     QPointer<QWidget> open_;
     std::function<void()> onClose_;
     bool asking_ = false;
