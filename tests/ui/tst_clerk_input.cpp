@@ -354,16 +354,18 @@ private Q_SLOTS:
             Type(QStringLiteral("시험양파"));
             Click(editor->field(FrmProd_save::BuyPrice)->hWnd());
             Type(QStringLiteral("1250"));
+            QCOMPARE(editor->field(FrmProd_save::BuyPrice)->hWnd()->text(), QStringLiteral("1,250"));
             Click(editor->field(FrmProd_save::SalePrice)->hWnd());
             Type(QStringLiteral("1500"));
-            QCOMPARE(editor->field(FrmProd_save::BuyPrice)->Text(), QStringLiteral("1,250"));
             Key(Qt::Key_F2);
         });
         Key(Qt::Key_F2);
         QVERIFY(answers.waitAll());
         QVERIFY(WaitFor([] { return count("SELECT COUNT(*) FROM product_m WHERE name = '시험양파'") == 1; }));
-        QCOMPARE(MainDb().scalar("SELECT bprice FROM product_m WHERE name = '시험양파'").toDouble(), 1250.0);
-        QCOMPARE(MainDb().scalar("SELECT sprice FROM product_m WHERE name = '시험양파'").toDouble(), 1500.0);
+        const QString prices = QStringLiteral("SELECT %1 FROM product_m AS p INNER JOIN product_d AS d ON d.pcode = p.code "
+                                              "WHERE p.name = '시험양파'");
+        QCOMPARE(MainDb().scalar(prices.arg("d.buyprice")).toDouble(), 1250.0);
+        QCOMPARE(MainDb().scalar(prices.arg("d.saleprice")).toDouble(), 1500.0);
     }
 
     // In an editable grid a click on the active cell, then typing, replaces
@@ -386,14 +388,16 @@ private Q_SLOTS:
         Key(Qt::Key_Tab);
         Type(QStringLiteral("양파즙"));
         Key(Qt::Key_Tab);
+        Type(QStringLiteral("1kg"));
         Key(Qt::Key_Tab);
-        Type(QStringLiteral("30"));
-        Key(Qt::Key_Tab);
+        Key(Qt::Key_Tab);   // past the sold quantity, which comes from the sales
         Type(QStringLiteral("10"));
+        Key(Qt::Key_Tab);
+        Type(QStringLiteral("20"));
         Key(Qt::Key_Tab);
         QCOMPARE(sheet->text(BuyCol::Supplier, 1), QStringLiteral("식자재"));
         QCOMPARE(sheet->text(BuyCol::Name, 1), QStringLiteral("양파즙"));
-        QCOMPARE(sheet->number(BuyCol::SaleQty, 1), 30.0);
+        QCOMPARE(sheet->text(BuyCol::Spec, 1), QStringLiteral("1kg"));
         QCOMPARE(sheet->number(BuyCol::Stock, 1), 10.0);
         QCOMPARE(sheet->number(BuyCol::BuyQty, 1), 20.0);
         QCOMPARE(sheet->maxRows(), 2);

@@ -80,7 +80,11 @@ void GuiPrompter::floatMessage(const QString& text)
 
 QString GuiPrompter::chooseOpenFile(const QString& title, const QString& startPath, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, startPath, filter);
+    QFileDialog dialog(parentWindow(), title, startPath, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ExecActivated(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QColor GuiPrompter::chooseColor(const QString& title, const QColor& initial)

@@ -519,17 +519,48 @@ void SheetView::setEditable(bool on)
     setTabKeyNavigation(on);
 }
 
-void SheetView::keyPressEvent(QKeyEvent* event)
-{
-    const bool ctrlTab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-                         && (event->modifiers() & Qt::ControlModifier);
-    if (ctrlTab) {
-        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-        QWidget::focusNextPrevChild(!back);
-        event->accept();
-        return;
+namespace {
+// Ctrl+Tab leaves a grid that takes Tab itself, as Qt's convention has it.
+// The main frame's MDI area watches Ctrl+Tab application-wide to switch
+// windows; an application filter installed after it sees the key first, so
+// this one is put first again whenever a grid takes the focus.
+class LeaveGridKey : public QObject {
+public:
+    using QObject::QObject;
+    static void putFirst()
+    {
+        static auto* filter = new LeaveGridKey(qApp);
+        qApp->removeEventFilter(filter);
+        qApp->installEventFilter(filter);
     }
-    QTableView::keyPressEvent(event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier) || (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+            return false;
+        for (auto* w = static_cast<QWidget*>(watched); w && !w->isWindow(); w = w->parentWidget()) {
+            if (auto* grid = qobject_cast<SheetView*>(w)) {
+                grid->leaveGrid(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+void SheetView::leaveGrid(bool forward)
+{
+    QWidget::focusNextPrevChild(forward);
+}
+
+void SheetView::focusInEvent(QFocusEvent* event)
+{
+    if (tabKeyNavigation()) LeaveGridKey::putFirst();
+    QTableView::focusInEvent(event);
 }
 
 void SheetView::setBlockSelection(bool on)

@@ -80,6 +80,9 @@ public:
     void setRowMode(bool on);
     // Typing replaces the cell and the editor follows the active cell.
     void setEditable(bool on);
+    // Moves the focus out of the grid to the next (or previous) control of
+    // its window: Ctrl+Tab in a grid whose Tab moves between cells.
+    void leaveGrid(bool forward);
     void setBlockSelection(bool on);
     // A tip with the cell's full text where it does not fit.
     void setTextTips(bool on) { textTips_ = on; }
@@ -103,7 +106,7 @@ Q_SIGNALS:
 
 protected:
     bool viewportEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
