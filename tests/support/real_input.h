@@ -174,7 +174,10 @@ inline void Click(QWidget* widget, QPoint pos = {}, Qt::MouseButton button = Qt:
     if (!widget) return;
     if (pos.isNull()) pos = widget->rect().center();
     if (OnX11()) {
+        QTest::qWait(50);   // the window manager's placing of a new window is over
         const QPoint at = widget->mapToGlobal(pos);
+        if (qEnvironmentVariableIsSet("REAL_INPUT_DEBUG"))
+            qDebug() << "click" << widget << at << QApplication::widgetAt(at);
         Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
              button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
         return;

@@ -422,6 +422,27 @@ private Q_SLOTS:
         QVERIFY(WaitFor([] { return BuyListStoreFor(MainDb())->exists(QDate::currentDate()); }));
     }
 
+    // The print preview answers the keys: its default "인쇄(&P)" has the
+    // focus, and Ctrl+P reaches the printer's dialog.
+    void printPreviewByKeys()
+    {
+        mainWindow();
+        auto* w = openByToolbar<FrmRPT_todaybuy>(QStringLiteral("FrmRPT_todaybuy"));
+        QVERIFY(w);
+        QString focused;
+        DialogAnswers answers;
+        answers.then([&](QDialog&) {
+            if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) focused = b->text();
+            Key(Qt::Key_P, Qt::ControlModifier);
+        });
+        answers.key(Qt::Key_Escape);   // the printer's dialog
+        answers.key(Qt::Key_Escape);   // the preview again
+        Click(w->findChild<QPushButton*>(QStringLiteral("btnPrint")));
+        QVERIFY(answers.waitAll(20000));
+        QCOMPARE(focused, QStringLiteral("인쇄(&P)"));
+        QCOMPARE(answers.texts().size(), 3);
+    }
+
     // A grid that only shows rows is one Tab stop: with a sheet loaded Tab
     // goes through the import grid to the buttons, and "가져오기" is reached.
     void tabLeavesTheImportGrid()
