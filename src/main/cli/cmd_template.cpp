@@ -17,7 +17,7 @@ int CmdTemplate(const CliArgs& args)
     QString grade = args.value(QStringLiteral("grade"));
     if (args.has(QStringLiteral("grade")) && grade.isEmpty()) {
         for (const QString& w : words)
-            if (w == QStringLiteral("우수") || w == QStringLiteral("일반")) {
+            if (!w.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
                 grade = w;
                 words.removeOne(w);
                 break;
