@@ -186,8 +186,20 @@ int main(int argc, char** argv)
             warnings = importer.checkWarnings();
         }));
     }
+    // The same check with the three warnings off: what they cost.
+    std::vector<double> plainMs;
+    Opt().warnHolidayOrders = Opt().warnUnusualQuantities = Opt().warnPriceChanges = false;
+    for (int r = 0; r < rounds; ++r)
+        plainMs.push_back(timeIt([&] {
+            Quiet quiet;
+            OrderImportParams p;
+            p.customer = "K0001";
+            p.month = kMonth;
+            if (OrderImporter(MainDb(), sheet, quiet).check(p) != ImportOutcome::Checked) qFatal("the check did not pass");
+        }));
     out << "template: " << rows << " rows, median " << QString::number(median(templateMs), 'f', 1) << " ms\n";
     out << "check: " << kProducts << " rows, " << cells << " cells, " << warnings << " warnings, median "
-        << QString::number(median(checkMs), 'f', 1) << " ms\n";
+        << QString::number(median(checkMs), 'f', 1) << " ms; without the three warnings "
+        << QString::number(median(plainMs), 'f', 1) << " ms\n";
     return 0;
 }

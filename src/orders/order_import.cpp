@@ -467,11 +467,17 @@ bool OrderImporter::loadCheckBasis()
         months.finish();
         hasHistory_ = !recent.isEmpty();
         if (!hasHistory_) return true;
+        // The deal dates bound the kitchen's slips to those months, so that
+        // years of history are not read to find them.
+        const QString from = recent.last().left(4) + QLatin1Char('-') + recent.last().mid(4, 2) + QStringLiteral("-01");
+        const QString to = recent.first().left(4) + QLatin1Char('-') + recent.first().mid(4, 2) + QStringLiteral("-31");
         while (recent.size() < 3) recent << recent.last();
         Statement& cells = db_.prepared(QStringLiteral(
-            "SELECT s.pcode, s.qnt FROM sale AS s WHERE s.ccode = ? AND s.qnt <> 0 AND s.runno IN "
+            "SELECT s.pcode, s.qnt FROM sale AS s WHERE s.ccode = ? AND s.dealdate >= ? AND s.dealdate <= ? "
+            "AND s.qnt <> 0 AND s.runno IN "
             "(SELECT runno FROM importrun WHERE ccode = ? AND undoneat = '' AND yyyymm IN (?, ?, ?))"));
-        db_.run(cells, {BoundText(params_.customer), BoundText(params_.customer), recent.at(0), recent.at(1), recent.at(2)});
+        db_.run(cells, {BoundText(params_.customer), from, to, BoundText(params_.customer), recent.at(0), recent.at(1),
+                        recent.at(2)});
         QHash<QString, std::vector<double>> quantities;
         while (cells.next()) quantities[cells.value(0).toString().toUpper()].push_back(cells.value(1).toDouble());
         cells.finish();
