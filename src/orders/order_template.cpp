@@ -198,11 +198,10 @@ QString FreeOrderTemplatePath(const QString& folder, const QString& sheetName)
     return path;
 }
 
-bool WriteOrderTemplate(const OrderTemplate& t, const QString& path, QString* error)
+void FillOrderTemplateSheet(const OrderTemplate& t, Sheet& sheet)
 {
     const int lastCol = kFirstDayColumn - 1 + t.days;
     const int lastRow = 1 + int(t.rows.size());
-    Sheet sheet;
     sheet.setMaxCols(lastCol);
     sheet.setMaxRows(lastRow);
 
@@ -236,21 +235,17 @@ bool WriteOrderTemplate(const OrderTemplate& t, const QString& path, QString* er
             s.alignment = Qt::AlignCenter;
         });
     }
-
-    WorkbookWriter::Layout layout;
     for (int d = 1; d <= t.days; ++d) {
         const int col = kFirstDayColumn - 1 + d;
         switch (t.dayKind(d)) {
-        case OrderTemplate::DayKind::Weekday: continue;
+        case OrderTemplate::DayKind::Weekday: break;
         case OrderTemplate::DayKind::Saturday:
             sheet.setBlockBackColor(col, 1, col, lastRow, argb(qRgb(0xDD, 0xEB, 0xF7)));
-            continue;
-        case OrderTemplate::DayKind::Holiday:
-            layout.notes << WorkbookWriter::Note{col, 1, t.holidays.value(d)};
-            [[fallthrough]];
+            break;
         case OrderTemplate::DayKind::Sunday:
+        case OrderTemplate::DayKind::Holiday:
             sheet.setBlockBackColor(col, 1, col, lastRow, argb(qRgb(0xFC, 0xE4, 0xD6)));
-            continue;
+            break;
         }
     }
     sheet.setBorders(1, 1, lastCol, lastRow, BorderAll);
@@ -258,7 +253,16 @@ bool WriteOrderTemplate(const OrderTemplate& t, const QString& path, QString* er
     const double widths[] = {10, 10, 9, 24, 14, 6, 9};
     for (int c = 1; c <= 7; ++c) sheet.setColumnWidth(c, widths[c - 1]);
     for (int c = kFirstDayColumn; c <= lastCol; ++c) sheet.setColumnWidth(c, 4.5);
+}
 
+bool WriteOrderTemplate(const OrderTemplate& t, const QString& path, QString* error)
+{
+    Sheet sheet;
+    FillOrderTemplateSheet(t, sheet);
+    WorkbookWriter::Layout layout;
+    for (int d = 1; d <= t.days; ++d)
+        if (t.dayKind(d) == OrderTemplate::DayKind::Holiday)
+            layout.notes << WorkbookWriter::Note{kFirstDayColumn - 1 + d, 1, t.holidays.value(d)};
     layout.leadingBlankRow = false;
     layout.headerRows = false;
     layout.frozenRows = 1;

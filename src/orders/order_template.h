@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Database;
+class Sheet;
 
 // Next month's order sheet of one kitchen, made by us in exactly the layout
 // the import reads, so that the kitchen only types quantities: its own
@@ -57,6 +58,10 @@ OrderTemplate BuildOrderTemplate(Database& db, const QString& customer, const QS
 // "<folder>/<sheet name>.xlsx", or with "_2", "_3"... before the extension
 // when a file of that name is there already.
 QString FreeOrderTemplatePath(const QString& folder, const QString& sheetName);
+
+// The sheet as it is written: row 1 the headers, bold on grey, then the
+// rows; the weekend and holiday columns shaded, widths for print.
+void FillOrderTemplateSheet(const OrderTemplate& sheet, Sheet& out);
 
 // Writes it as an .xlsx workbook ready to mail: Saturday, Sunday and holiday
 // columns shaded (a holiday's name as a note on its header), the header

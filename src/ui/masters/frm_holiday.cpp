@@ -59,7 +59,7 @@ FrmHoliday::FrmHoliday(QWidget* parent) : QDialog(parent), spList_(new SheetView
     layout->addWidget(top);
     layout->addWidget(spList_, 1);
     setMinimumSize(360, 320);
-    resize(460, 520);
+    resize(420, 520);
 
     DecorateForm(this, true);
     CommonSpreadDesign(spList_, false, true, false, true, true);
@@ -94,8 +94,8 @@ void FrmHoliday::showWeekday(int row)
 void FrmHoliday::reload()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int remembered = spList_->activeRow();
     Sheet* sheet = spList_->sheet();
+    const int remembered = sheet->maxRows() > 1 ? spList_->activeRow() : 0;
     sheet->setMaxRows(0);
     std::vector<Holiday> rows;
     try {
@@ -116,8 +116,10 @@ void FrmHoliday::reload()
         if (firstOfYear == 0 && h.date.startsWith(thisYear)) firstOfYear = r + 1;
     }
     if (!rows.empty()) {
-        const int row = remembered >= 1 && remembered <= int(rows.size()) ? remembered : std::max(firstOfYear, 1);
+        const bool back = remembered >= 1 && remembered <= int(rows.size());
+        const int row = back ? remembered : std::max(firstOfYear, 1);
         spList_->setActiveCell(kColDate, row);
+        if (!back) spList_->showCellAtTop(kColDate, row);
     } else if (isVisible()) {
         MyFloatMsg(QStringLiteral("검색된 결과가 없습니다."));
     }
