@@ -4,21 +4,13 @@
 #include "db/database.h"
 #include "grid/sheet.h"
 #include "masters/holiday_store.h"
-#include "rules/login_user.h"
-#include "ui/controls/form_style.h"
 #include "ui/grid/frm_comm_spr_edit.h"
-#include "ui/grid/sheet_output.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 // The date as saved sits in a hidden column, so that a date overtyped in
@@ -34,34 +26,12 @@ QString weekdayText(const QString& date)
 }
 } // namespace
 
-FrmHoliday::FrmHoliday(QWidget* parent) : QDialog(parent), spList_(new SheetView(this)), chkLock_(CodeTableLockBox(this))
+FrmHoliday::FrmHoliday(QWidget* parent) : KeptTableDialog(QStringLiteral("FrmHoliday"), parent)
 {
-    setObjectName(QStringLiteral("FrmHoliday"));
     setWindowTitle(QStringLiteral("휴일 관리"));
-    btnDelete_ = new QPushButton(QStringLiteral("삭제 F4  "), this);
-    btnPrint_ = new QPushButton(QStringLiteral("인쇄 F7  "), this);
-    btnExcel_ = new QPushButton(QStringLiteral("엑셀 F8  "), this);
-    btnClose_ = new QPushButton(QStringLiteral("닫기 &C   "), this);
-    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) b->setAutoDefault(false);
-
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    top->setFrameShape(QFrame::StyledPanel);
-    top->setFrameShadow(QFrame::Raised);
-    auto* bar = new QHBoxLayout(top);
-    bar->setContentsMargins(6, 4, 6, 4);
-    bar->addWidget(chkLock_);
-    bar->addStretch();
-    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) bar->addWidget(b);
-    spList_->setObjectName(QStringLiteral("spList"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(top);
-    layout->addWidget(spList_, 1);
     setMinimumSize(360, 320);
     resize(420, 520);
 
-    DecorateForm(this, true);
     CommonSpreadDesign(spList_, false, true, false, true, true);
     Sheet* sheet = spList_->sheet();
     sheet->setMaxCols(kColKey);
@@ -73,10 +43,6 @@ FrmHoliday::FrmHoliday(QWidget* parent) : QDialog(parent), spList_(new SheetView
     LockSpreadColumn(spList_, kColWeekday, true, true);
 
     connect(spList_, &SheetView::cellEdited, this, &FrmHoliday::edited);
-    connect(btnDelete_, &QPushButton::clicked, this, &FrmHoliday::deleteActive);
-    connect(btnPrint_, &QPushButton::clicked, this, &FrmHoliday::print);
-    connect(btnExcel_, &QPushButton::clicked, this, &FrmHoliday::exportToExcel);
-    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrmHoliday::addEntryRow()
@@ -195,38 +161,5 @@ void FrmHoliday::deleteActive()
     if (!deleted) return;
     DeleteSpreadRow(spList_, row, true, true);
     addEntryRow();
-    spList_->setFocus();
-}
-
-void FrmHoliday::print()
-{
-    GridPrintSettings settings;
-    settings.windowName = objectName();
-    settings.title = windowTitle();
-    settings.officeName = LoginUser().officeName;
-    settings.orientation = 1;
-    PrintSheet(this, *spList_->sheet(), settings);
-}
-
-void FrmHoliday::exportToExcel()
-{
-    ExportToExcelFile(spList_);
-}
-
-void FrmHoliday::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F4: deleteActive(); return;
-    case Qt::Key_F5: reload(); return;
-    case Qt::Key_F7: print(); return;
-    case Qt::Key_F8: exportToExcel(); return;
-    default: QDialog::keyPressEvent(event);
-    }
-}
-
-void FrmHoliday::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (spList_->sheet()->maxRows() == 0) reload();
     spList_->setFocus();
 }

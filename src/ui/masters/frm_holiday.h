@@ -1,31 +1,18 @@
 #pragma once
-#include <QDialog>
-
-class QCheckBox;
-class QPushButton;
-class SheetView;
+#include "ui/grid/kept_table_dialog.h"
 
 // "휴일 관리": the holidays as a small code table. A date and a name typed
 // into the empty last row add a holiday, overtyping renames it or moves it
-// to another date; the weekday beside them is shown, not typed. F4
-// deletes, F5 reloads, F7 prints, F8 exports, and the "잠금" box makes
-// every change ask first. Every change is written at once.
-class FrmHoliday : public QDialog {
+// to another date; the weekday beside them is shown, not typed. The "잠금"
+// box makes every change of a holiday ask first. Every change is written
+// at once.
+class FrmHoliday : public KeptTableDialog {
     Q_OBJECT
 public:
     explicit FrmHoliday(QWidget* parent = nullptr);
 
-    void reload();
-    void deleteActive();
-    void print();
-    void exportToExcel();
-
-    SheetView* grid() const { return spList_; }
-    QCheckBox* lockBox() const { return chkLock_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void reload() override;
+    void deleteActive() override;
 
 private:
     void edited(int col, int row, const QString& previous);
@@ -33,11 +20,4 @@ private:
     bool saveName(int row);
     void addEntryRow();
     void showWeekday(int row);
-
-    SheetView* spList_;
-    QCheckBox* chkLock_;
-    QPushButton* btnDelete_;
-    QPushButton* btnPrint_;
-    QPushButton* btnExcel_;
-    QPushButton* btnClose_;
 };
