@@ -33,6 +33,9 @@ const std::vector<std::pair<QString, QString>>& DefaultOptions()
         {QStringLiteral("마감년월"), QStringLiteral("000000")},
         {QStringLiteral("주문개발양식"), QStringLiteral("0")},
         {QStringLiteral("포인트율1"), QStringLiteral("5")},
+        {QStringLiteral("휴일주문경고"), QStringLiteral("1")},
+        {QStringLiteral("주문수량경고"), QStringLiteral("1")},
+        {QStringLiteral("단가차이경고"), QStringLiteral("1")},
     };
     return defaults;
 }
@@ -105,6 +108,9 @@ bool ReadOptions()
         o.officeCount = CountRows(QStringLiteral("office"));
         readOrCreate(QStringLiteral("주문개발양식"), QStringLiteral("0"));
         readOrCreate(QStringLiteral("포인트율1"), QStringLiteral("5"));
+        o.warnHolidayOrders = LenientInt(readOrCreate(QStringLiteral("휴일주문경고"), QStringLiteral("1"))) != 0;
+        o.warnUnusualQuantities = LenientInt(readOrCreate(QStringLiteral("주문수량경고"), QStringLiteral("1"))) != 0;
+        o.warnPriceChanges = LenientInt(readOrCreate(QStringLiteral("단가차이경고"), QStringLiteral("1"))) != 0;
     } catch (const DbError& e) {
         ShowErrorBox(e.number, e.description, QStringLiteral("ReadOptions"), QStringLiteral("modMain"));
         return false;

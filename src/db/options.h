@@ -16,6 +16,13 @@ struct AppOptions {
     bool showZeroDecimals = false;  // settings "Config"/"소수이하0표시"
     int officeCount = 1;
     QString closingMonth = QStringLiteral("000000");   // "마감년월"
+    // The order import's check warns, each unless its option reads 0, of an
+    // order on a Sunday or holiday ("휴일주문경고"), a quantity far from what
+    // the kitchen orders ("주문수량경고") and a price far from what it is
+    // charged now ("단가차이경고").
+    bool warnHolidayOrders = true;
+    bool warnUnusualQuantities = true;
+    bool warnPriceChanges = true;
 };
 
 // The values in force for this process.

@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/options.h"
+#include "masters/holiday_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,9 @@ std::vector<TableDef> buildTables()
                   {"endedat", T}, {"cells", I}, {"endstate", I}, {"setmode", I}, {"undoneat", T},
                   {"undoneby", T}},
                  "runno", {{"ix_importrun_key", "ccode,yyyymm"}}, 3});
+    // Days without deliveries, "yyyy-mm-dd": filled with the shipped public
+    // holidays when made, then kept by the office.
+    t.push_back({"holiday", {{"hdate", T}, {"name", T}}, "hdate", {}, 5});
     return t;
 }
 
@@ -176,6 +180,7 @@ void insertReservedRows(Database& db)
                            "VALUES ('00', 'ADMIN', '', '관리자', 1)"));
     for (const auto& [name, value] : DefaultOptions())
         db.exec(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES ('%1','%2')").arg(name, value));
+    AddShippedHolidays(db);
 }
 } // namespace
 
@@ -339,6 +344,13 @@ void addCodePointIndexes(Database& db)
     for (const QString& stmt : CodePointIndexes(db)) db.exec(stmt);
 }
 
+// Version 5: the holidays, with the public holidays the program ships.
+void addHolidays(Database& db)
+{
+    addSchemaVersion(db, 5);
+    AddShippedHolidays(db);
+}
+
 // One entry per version after the first, in order. Each step must be safe
 // to run again: it runs in the transaction that also writes its version.
 struct UpgradeStep {
@@ -349,6 +361,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {2, addHangulInitials},
     {3, addImportRuns},
     {4, addCodePointIndexes},
+    {5, addHolidays},
 };
 static_assert(std::size(kUpgradeSteps) == size_t(kSchemaVersion - 1), "one upgrade step per version");
 } // namespace

@@ -31,7 +31,7 @@ struct TableDef {
     int sinceVersion = 1;
 };
 
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 const std::vector<TableDef>& MainTables();
 // The zip codes ("Post"): a file of their own beside the program on SQLite,

@@ -198,6 +198,19 @@ bool WorkbookWriter::write(const Sheet& sheet, const QString& sheetName, const L
         if (!text) check(writeCell(s.col, s.row, xr));
     }
 
+    for (const Note& n : layout.notes) {
+        if (n.col < 1 || n.col > cols || n.row < 1 || n.row > lastRow) continue;
+        check(worksheet_write_comment(ws, lxw_row_t(top + n.row - 1), lxw_col_t(n.col - 1),
+                                      cellString(n.text).constData()));
+    }
+    if (layout.frozenRows > 0 || layout.frozenCols > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(layout.frozenRows), lxw_col_t(layout.frozenCols));
+    if (layout.repeatedRows > 0) check(worksheet_repeat_rows(ws, 0, lxw_row_t(layout.repeatedRows - 1)));
+    if (layout.landscape) worksheet_set_landscape(ws);
+    if (layout.fitToPageWidth) worksheet_fit_to_pages(ws, 1, 0);
+    if (layout.printGridlines) worksheet_gridlines(ws, LXW_SHOW_ALL_GRIDLINES);
+    if (!layout.footer.isEmpty()) check(worksheet_set_footer(ws, layout.footer.toUtf8().constData()));
+
     stats_.pageBreaks = int(breaks.size());
     if (!breaks.empty()) {
         breaks.push_back(0);

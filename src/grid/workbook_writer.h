@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class Sheet;
@@ -13,9 +14,25 @@ class Sheet;
 // The sheet itself is only read.
 class WorkbookWriter {
 public:
+    // A note (comment) on a cell, shown when the pointer rests on it.
+    struct Note {
+        int col = 1;
+        int row = 1;   // a grid row, as the sheet counts them
+        QString text;
+    };
     struct Layout {
         bool leadingBlankRow = true;
         bool headerRows = true;
+        // The worksheet's top rows and left columns kept in view while
+        // scrolling, and the top rows printed again on every page.
+        int frozenRows = 0;
+        int frozenCols = 0;
+        int repeatedRows = 0;
+        bool landscape = false;
+        bool fitToPageWidth = false;   // as many pages down as it takes
+        bool printGridlines = false;
+        QString footer;                // an Excel header/footer text ("&P / &N")
+        QList<Note> notes;
     };
     struct Stats {
         int rows = 0;          // worksheet rows written, header rows included

@@ -1,5 +1,6 @@
 // Pictures of the order import window during and after an import of the
-// example sheet, of the unmatched list and of the matching window with its
+// example sheet, of the kitchen's next order sheet and of the check's
+// warnings, of the unmatched list and of the matching window with its
 // suggestions, on a program folder made with `tamarack-cli init --demo`.
 // Run under Xvfb; every question is answered Yes. Not for clerks: it
 // changes the demo database (imports the sheet, then removes three
@@ -11,6 +12,7 @@
 #include "db/database.h"
 #include "db/startup.h"
 #include "grid/sheet.h"
+#include "orders/order_template.h"
 #include "rules/login.h"
 #include "ui/app/frm_main.h"
 #include "ui/app/korean_translations.h"
@@ -35,14 +37,18 @@
 #include <QPushButton>
 #include <QTextStream>
 #include <QToolBar>
+#include <functional>
 
 namespace {
 class YesPrompter : public Prompter {
 public:
     explicit YesPrompter(QString sheet) : sheet_(std::move(sheet)) {}
+    // Called with every question before it is answered.
+    std::function<void(const Prompt&)> asked;
     Answer ask(const Prompt& p) override
     {
         QTextStream(stderr) << p.text << "\n";
+        if (asked) asked(p);
         return p.kind == PromptKind::Question || p.kind == PromptKind::QuestionCancel ? Answer::Yes : Answer::Ok;
     }
     void floatMessage(const QString&) override {}
@@ -120,6 +126,28 @@ int main(int argc, char** argv)
             });
             w->btnRuns()->click();
         }
+
+        // February's sheet of the kitchen as "양식 만들기" writes it, its
+        // header row shown as the grid's.
+        {
+            SheetView view;
+            Sheet* t = view.sheet();
+            FillOrderTemplateSheet(BuildOrderTemplate(MainDb(), QStringLiteral("K0001"), QStringLiteral("2027-02"), true, 1), *t);
+            for (int c = 1; c <= t->maxCols(); ++c) t->setHeaderText(c, t->text(c, 1));
+            t->setRowHidden(1, true);
+            view.resize(1280, 520);
+            view.show();
+            ok = shot(&view, out + QStringLiteral("/order-template.png")) && ok;
+        }
+        // The December sheet taken for February: its days fall on Sundays
+        // and the New Year holidays, and the check says so before it asks.
+        prompter.asked = [&](const Prompt& p) {
+            if (p.text.startsWith(QStringLiteral("자료검사도중"))) ok = shot(&main, out + QStringLiteral("/import-warnings.png")) && ok;
+        };
+        w->txtYYYYMM()->setText(QStringLiteral("2027-02"));
+        w->importSheet();
+        prompter.asked = nullptr;
+        w->txtYYYYMM()->setText(QStringLiteral("2026-12"));
 
         // Three products the kitchen's sheet names but nobody has matched.
         MainDb().exec(QStringLiteral("DELETE FROM prodmatch WHERE ccode = 'K0001' AND pcode IN ('000003', '000029', '000059')"));

@@ -3,6 +3,7 @@
 #include "core/rounding.h"
 #include "db/codes.h"
 #include "db/database.h"
+#include "db/options.h"
 #include "rules/lookups.h"
 
 namespace price_level_store {
@@ -110,6 +111,32 @@ double LevelPrice(int method, double value, double basis, int priceDecimals)
     case kPercent: return RoundHalfUp(basis * value / 100.0, priceDecimals);
     default: return value;
     }
+}
+
+QHash<QString, double> ChargedSalePrices(Database& db, const QString& customer, int office)
+{
+    const int level = db.scalarPrepared(QStringLiteral("SELECT multypriceno FROM customer WHERE code = ?"), {BoundText(customer)})
+                          .toInt();
+    Statement& q = db.prepared(QStringLiteral(
+        "SELECT d.pcode, d.buyprice, d.saleprice, d.baseprice, m.price, m.pricetype FROM product_d AS d "
+        "LEFT JOIN multy_price AS m ON m.pcode = d.pcode AND m.ocode = d.ocode AND m.part = 1 AND m.pseq = ? "
+        "WHERE d.ocode = ? AND d.pcode IN (SELECT pcode FROM prodmatch WHERE ccode = ?)"));
+    db.run(q, {level, office, BoundText(customer)});
+    QHash<QString, double> out;
+    while (q.next()) {
+        ProdPrices prices;
+        prices.found = true;
+        prices.buy = q.value(1).toDouble();
+        prices.sale = q.value(2).toDouble();
+        prices.base = q.value(3).toDouble();
+        const bool leveled = level > 0 && !q.value(4).isNull();
+        out.insert(q.value(0).toString().toUpper(),
+                   leveled ? LevelPrice(qBound(kDirect, q.value(5).toInt(), kPercent), q.value(4).toDouble(),
+                                        BasisPrice(prices, Opt().multiPriceBase), Opt().priceDecimals)
+                           : prices.sale);
+    }
+    q.finish();
+    return out;
 }
 
 } // namespace price_level_store

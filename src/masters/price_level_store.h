@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -57,5 +58,12 @@ double BasisPrice(const ProdPrices& prices, int basis);
 // The price a level gives: the value itself, basis plus value, or the
 // value's percentage of the basis rounded half up to the unit price decimals.
 double LevelPrice(int method, double value, double basis, int priceDecimals);
+
+// What the customer is charged now for each product it has a match for, at
+// the office: the price of the customer's level when it has one and the
+// product a sale level of that number, else the ordinary sale price.
+// Keyed by the product code in upper case; a product without a row at the
+// office is missing. Throws DbError.
+QHash<QString, double> ChargedSalePrices(Database& db, const QString& customer, int office);
 
 } // namespace price_level_store

@@ -5,6 +5,8 @@
 #include "db/codes.h"
 #include "db/database.h"
 #include "db/options.h"
+#include "masters/holiday_store.h"
+#include "masters/price_level_store.h"
 #include "rules/login_user.h"
 #include "rules/lookups.h"
 #include "rules/postings.h"
@@ -188,6 +190,7 @@ ImportOutcome OrderImporter::check(const OrderImportParams& params)
     if (!validate(params)) return ImportOutcome::Invalid;
     logged_ = 0;
     log(QStringLiteral("자료검사중..."));
+    if (!loadCheckBasis()) return ImportOutcome::CheckFailed;
     if (!pass(true)) {
         InfoMsg(kCheckFailedMessage);
         return ImportOutcome::CheckFailed;
@@ -202,6 +205,7 @@ ImportOutcome OrderImporter::run(const OrderImportParams& params)
     if (!AskYesNo(kStartQuestion, {}, false)) return ImportOutcome::Declined;
     logged_ = 0;
     log(QStringLiteral("자료검사중..."));
+    if (!loadCheckBasis()) return ImportOutcome::CheckFailed;
     if (!pass(true)) {
         InfoMsg(kCheckFailedMessage);
         return ImportOutcome::CheckFailed;
@@ -397,6 +401,7 @@ bool OrderImporter::pass(bool checkOnly)
     for (int row = firstRow(), end = lastRow(); row <= end; ++row) {
         if (checkOnly && stopRequested_) return true;
         if (!readRow(row, v)) return false;
+        bool ordered = false;
         for (int col = kFirstDayColumn; col <= lastDay; ++col) {
             const double qty = SheetNumber(grid_.cell(row, col));
             if (qty == 0) continue;
@@ -412,6 +417,8 @@ bool OrderImporter::pass(bool checkOnly)
             }
             if (checkOnly) {
                 ++checkedCells_;
+                ordered = true;
+                warnAboutCell(row, col, v, dayOfMonth, date, qty);
                 continue;
             }
             if (!writeCell(row, v, dayOfMonth, date, qty)) {
@@ -427,11 +434,113 @@ bool OrderImporter::pass(bool checkOnly)
                 return true;
             }
         }
+        // A price matters only where something is ordered at it.
+        if (checkOnly && ordered) warnAboutPrice(row, v);
         if (checkOnly) ++checkedRows_;
         observer_.progress(++done, rows);
     }
     if (!checkOnly) log(QString::number(imported_) + QStringLiteral("건의 자료를 가져오기 하였습니다."));
     return true;
+}
+
+// The last three months the kitchen was imported for before this one, and
+// what it ordered of each product then: the median of its non-zero cells.
+// A kitchen never imported before has nothing to compare with and is
+// warned of nothing of this kind.
+bool OrderImporter::loadCheckBasis()
+{
+    holidays_.clear();
+    usualQuantity_.clear();
+    returned_.clear();
+    chargedPrice_.clear();
+    hasHistory_ = false;
+    const AppOptions& o = Opt();
+    try {
+        if (o.warnHolidayOrders) holidays_ = HolidaysOfMonth(db_, params_.month);
+        if (o.warnPriceChanges) chargedPrice_ = price_level_store::ChargedSalePrices(db_, params_.customer, office_);
+        if (!o.warnUnusualQuantities) return true;
+        Statement& months = db_.prepared(QStringLiteral("SELECT DISTINCT yyyymm FROM importrun WHERE ccode = ? AND "
+                                                        "undoneat = '' AND cells > 0 AND yyyymm < ? ORDER BY yyyymm DESC"));
+        db_.run(months, {BoundText(params_.customer), QString(params_.month).remove(QLatin1Char('-'))});
+        QStringList recent;
+        while (months.next() && recent.size() < 3) recent << months.value(0).toString();
+        months.finish();
+        hasHistory_ = !recent.isEmpty();
+        if (!hasHistory_) return true;
+        // The deal dates bound the kitchen's slips to those months, so that
+        // years of history are not read to find them.
+        const QString from = recent.last().left(4) + QLatin1Char('-') + recent.last().mid(4, 2) + QStringLiteral("-01");
+        const QString to = recent.first().left(4) + QLatin1Char('-') + recent.first().mid(4, 2) + QStringLiteral("-31");
+        while (recent.size() < 3) recent << recent.last();
+        Statement& cells = db_.prepared(QStringLiteral(
+            "SELECT s.pcode, s.qnt FROM sale AS s WHERE s.ccode = ? AND s.dealdate >= ? AND s.dealdate <= ? "
+            "AND s.qnt <> 0 AND s.runno IN "
+            "(SELECT runno FROM importrun WHERE ccode = ? AND undoneat = '' AND yyyymm IN (?, ?, ?))"));
+        db_.run(cells, {BoundText(params_.customer), from, to, BoundText(params_.customer), recent.at(0), recent.at(1),
+                        recent.at(2)});
+        QHash<QString, std::vector<double>> quantities;
+        while (cells.next()) quantities[cells.value(0).toString().toUpper()].push_back(cells.value(1).toDouble());
+        cells.finish();
+        for (auto it = quantities.begin(); it != quantities.end(); ++it) {
+            std::vector<double>& q = it.value();
+            const size_t mid = q.size() / 2;
+            const auto middle = q.begin() + std::ptrdiff_t(mid);
+            std::nth_element(q.begin(), middle, q.end());
+            double median = *middle;
+            if (q.size() % 2 == 0) median = (median + *std::max_element(q.begin(), middle)) / 2;
+            usualQuantity_.insert(it.key(), median);
+        }
+    } catch (const DbError& e) {
+        ShowQueryError(e);
+        return false;
+    }
+    return true;
+}
+
+bool OrderImporter::everReturned(const QString& product)
+{
+    const QString key = product.toUpper();
+    auto it = returned_.constFind(key);
+    if (it != returned_.constEnd()) return *it;
+    const bool returned = db_.scalarPrepared(QStringLiteral("SELECT COUNT(*) FROM sale WHERE ccode = ? AND pcode = ? AND qnt < 0"),
+                                             {BoundText(params_.customer), BoundText(product)})
+                              .toInt()
+                          > 0;
+    returned_.insert(key, returned);
+    return returned;
+}
+
+void OrderImporter::warnAboutCell(int row, int col, const RowValues& v, int day, const QString& date, double qty)
+{
+    const QString where = rowTag(row) + QStringLiteral(" Col:") + QString::number(col);
+    if (Opt().warnHolidayOrders) {
+        const auto holiday = holidays_.constFind(day);
+        if (holiday != holidays_.constEnd())
+            log(where + QStringLiteral(" 휴일에 주문이 있습니다.(") + date + QLatin1Char(' ') + *holiday + QLatin1Char(')'));
+        else if (QDate(year_, month_, day).dayOfWeek() == Qt::Sunday)
+            log(where + QStringLiteral(" 휴일에 주문이 있습니다.(") + date + QStringLiteral(" 일요일)"));
+    }
+    if (!Opt().warnUnusualQuantities || !hasHistory_) return;
+    const auto usual = usualQuantity_.constFind(v.product.toUpper());
+    if (usual != usualQuantity_.constEnd() && *usual > 0 && qty > 5 * *usual && qty - *usual >= 10)
+        log(where + QStringLiteral(" 수량이 평소보다 많습니다.(") + PlainNumber(qty) + QStringLiteral(", 최근 3개월 중앙값 ")
+            + PlainNumber(*usual) + QLatin1Char(')'));
+    try {
+        if (qty < 0 && !everReturned(v.product))
+            log(where + QStringLiteral(" 반품한 적이 없는 상품의 음수 수량입니다.(") + PlainNumber(qty) + QLatin1Char(')'));
+    } catch (const DbError& e) {
+        ShowQueryError(e);
+    }
+}
+
+void OrderImporter::warnAboutPrice(int row, const RowValues& v)
+{
+    if (!Opt().warnPriceChanges) return;
+    const auto now = chargedPrice_.constFind(v.product.toUpper());
+    if (now == chargedPrice_.constEnd() || *now <= 0) return;
+    if (std::abs(v.salePrice - *now) <= *now * 0.1 + 1e-9) return;
+    log(rowTag(row) + QStringLiteral(" Col:7 단가가 지금 단가와 10% 넘게 다릅니다.(시트 ") + PlainNumber(v.salePrice)
+        + QStringLiteral(", 지금 ") + PlainNumber(*now) + QLatin1Char(')'));
 }
 
 QString RowListText(const QList<int>& rows)

@@ -5,8 +5,10 @@
 #include "orders/order_grid.h"
 #include "rules/postings.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 class Database;
@@ -108,6 +110,9 @@ public:
     // What the last check pass went through: product rows and non-zero day cells.
     int checkedRows() const { return checkedRows_; }
     int checkedCells() const { return checkedCells_; }
+    // Lines the last check pass warned with (the clerk is asked before an
+    // import goes on past them).
+    int checkWarnings() const { return std::max(logged_ - 1, 0); }
     int lastOrderNumber() const { return orderNo_; }
     // The run the last import pass recorded; 0 when none was started.
     int runNumber() const { return runNo_; }
@@ -132,6 +137,12 @@ private:
     bool startRun(bool* repeated);
     void endRun(RunEnd end);
     bool pass(bool checkOnly);
+    // What the warnings of the check pass compare with, read once per
+    // check. False after a database error (shown).
+    bool loadCheckBasis();
+    void warnAboutCell(int row, int col, const RowValues& v, int day, const QString& date, double qty);
+    void warnAboutPrice(int row, const RowValues& v);
+    bool everReturned(const QString& product);
     bool readRow(int row, RowValues& v);
     QStringList suppliersOf(const QString& alias);
     QStringList productsOf(int row, RowValues* v);
@@ -166,6 +177,11 @@ private:
     bool stopRequested_ = false;
     ImportField invalidField_ = ImportField::None;
     QSet<QString> noticed_;
+    QHash<int, QString> holidays_;          // day of the month -> name
+    QHash<QString, double> usualQuantity_;  // product (upper case) -> median of recent cells
+    QHash<QString, bool> returned_;         // product (upper case) -> ever a negative sale
+    QHash<QString, double> chargedPrice_;   // product (upper case) -> price charged now
+    bool hasHistory_ = false;               // the kitchen was imported before this month
     int year_ = 0;    // of params_.month
     int month_ = 0;
     // The statements run for every row or cell, found once per connection.

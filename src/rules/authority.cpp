@@ -40,6 +40,7 @@ const QList<GuardedName>& GuardedNames()
         {QStringLiteral("FrmProd_match"), QStringLiteral("외부상품매칭")},
         {QStringLiteral("Cust_Save"), QStringLiteral("거래처 추가/수정")},
         {QStringLiteral("Prod_Save"), QStringLiteral("상품 추가/수정")},
+        {kHolidayMenu, QStringLiteral("휴일 관리")},
         {kBuyPriceHide, kBuyPriceHideCaption},
     };
     return names;

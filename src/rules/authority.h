@@ -19,6 +19,9 @@ const QList<GuardedName>& GuardedNames();
 // The caption of a known guarded name (any case), or "".
 QString GuardedCaption(const QString& name);
 
+// The holidays' window under "기초자료", and their command line.
+inline const QString kHolidayMenu = QStringLiteral("FrmHoliday");
+
 inline const QString kBuyPriceHide = QStringLiteral("BuyPriceHide");
 inline const QString kBuyPriceHideCaption = QStringLiteral("매입가 숨김(특정화면)");
 

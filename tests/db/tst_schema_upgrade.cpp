@@ -123,6 +123,10 @@ private Q_SLOTS:
         QVERIFY2(UpgradeSchema(db, &e), qPrintable(e.description));
         QCOMPARE(SchemaVersion(db), kSchemaVersion);
         QVERIFY_DB(QCOMPARE(db.scalar("SELECT COUNT(*) FROM dbversion").toInt(), 1));
+        // The holidays come with the table that holds them.
+        QVERIFY_DB(QCOMPARE(db.scalar("SELECT name FROM holiday WHERE hdate = '2027-02-08'").toString(),
+                            QStringLiteral("설날 다음 날")));
+        QVERIFY_DB(QCOMPARE(db.scalar("SELECT COUNT(*) FROM holiday").toInt(), 191));
 
         QMap<QString, QStringList> after;
         QVERIFY_DB(after = rowsOf(db));
@@ -149,6 +153,7 @@ private Q_SLOTS:
         QMap<QString, QStringList> again;
         QVERIFY_DB(again = rowsOf(db));
         QCOMPARE(again, before);
+        QVERIFY_DB(QCOMPARE(db.scalar("SELECT COUNT(*) FROM holiday").toInt(), 191));
         db.close();
     }
 };

@@ -117,6 +117,47 @@ private Q_SLOTS:
         QVERIFY(styles.contains(QStringLiteral("horizontal=\"center\" vertical=\"center\"")));
     }
 
+    // A sheet to be mailed and printed: notes on cells, the top rows and
+    // left columns kept in view, print setup; the cells stay readable.
+    void notesFrozenPanesAndPrintSetup()
+    {
+        QTemporaryDir dir;
+        Sheet s;
+        makeGrid(s);
+        WorkbookWriter::Layout layout;
+        layout.leadingBlankRow = false;
+        layout.headerRows = false;
+        layout.frozenRows = 1;
+        layout.frozenCols = 2;
+        layout.repeatedRows = 1;
+        layout.landscape = true;
+        layout.fitToPageWidth = true;
+        layout.footer = QStringLiteral("&P / &N");
+        layout.notes = {{3, 1, QStringLiteral("설날 다음 날")}, {9, 1, QStringLiteral("no such column")}};
+        const QString path = dir.filePath(QStringLiteral("mail.xlsx"));
+        WorkbookWriter writer(path);
+        QVERIFY2(writer.write(s, QStringLiteral("2월"), layout), qPrintable(writer.errorText()));
+
+        WorkbookReader reader;
+        QVERIFY(reader.open(path).readable());
+        SheetCells cells;
+        QVERIFY(reader.loadSheet(0, &cells));
+        QCOMPARE(cells.rowTexts(1), (QStringList{"배추", "2", "1500", "3000", "메모"}));
+
+        const QString xml = packagePart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(xml.contains(QRegularExpression(QStringLiteral("<pane xSplit=\"2\" ySplit=\"1\"[^>]*state=\"frozen\""))),
+                 qPrintable(xml.left(800)));
+        QVERIFY(xml.contains(QStringLiteral("orientation=\"landscape\"")));
+        QVERIFY(xml.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
+        QVERIFY(xml.contains(QStringLiteral("fitToHeight=\"0\"")));
+        QVERIFY(xml.contains(QStringLiteral("<oddFooter>&amp;P / &amp;N</oddFooter>")));
+        const QString comments = packagePart(path, QStringLiteral("xl/comments1.xml"));
+        QVERIFY2(comments.contains(QStringLiteral("<comment ref=\"C1\"")), qPrintable(comments));
+        QVERIFY(comments.contains(QStringLiteral("설날 다음 날")));
+        QVERIFY(!comments.contains(QStringLiteral("no such column")));
+        QVERIFY(packagePart(path, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("_xlnm.Print_Titles")));
+    }
+
     void writerFailureLeavesNoFile()
     {
         QTemporaryDir dir;

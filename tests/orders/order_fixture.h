@@ -2,6 +2,7 @@
 // Master data that the order-import tests share: one kitchen, two
 // suppliers, three products with their matches, a logged-in clerk.
 #include "db/database.h"
+#include "db/options.h"
 #include "orders/order_grid.h"
 #include "orders/order_import.h"
 #include "rules/login_user.h"
@@ -37,6 +38,10 @@ inline void LoadOrderFixture(Database& db)
         "VALUES ('K2', 'P1', '', '양파(국내산)', '1kg', 'kg')",
     };
     for (const QString& s : statements) db.exec(s);
+    // The check's warnings of holidays, unusual quantities and prices have
+    // tests of their own; here they would only add lines to every log.
+    db.exec("UPDATE options SET optvalue = '0' WHERE optname IN ('휴일주문경고', '주문수량경고', '단가차이경고')");
+    Opt().warnHolidayOrders = Opt().warnUnusualQuantities = Opt().warnPriceChanges = false;
     LoginUserInfo user;
     user.loginId = QStringLiteral("CLERK");
     user.userCode = QStringLiteral("07");

@@ -69,8 +69,8 @@ private Q_SLOTS:
         QCOMPARE(menus.value(1)->text(), QStringLiteral("기초자료(&B)"));
         QStringList entries;
         for (QAction* a : w.mastersMenu()->actions()) entries << a->text();
-        QCOMPARE(entries, (QStringList{"거래처 관리", "상품 관리", "담당자 관리", "거래처 그룹", "상품 재질", "상품 분류",
-                                       "사업장 정보"}));
+        QCOMPARE(entries, (QStringList{"거래처 관리", "상품 관리", "담당자 관리", "거래처 그룹", "상품 재질", "휴일 관리",
+                                       "상품 분류", "사업장 정보"}));
     }
 
     // The lists open as child windows to manage records: nothing to pick.
@@ -92,6 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         QTest::addRow("customers") << "거래처 관리" << "해당메뉴[거래처 추가/수정] 사용권한이 없습니다.";
         QTest::addRow("classes") << "상품 분류" << "해당메뉴[상품 추가/수정] 사용권한이 없습니다.";
+        QTest::addRow("holidays") << "휴일 관리" << "해당메뉴[휴일 관리] 사용권한이 없습니다.";
         QTest::addRow("office") << "사업장 정보" << "사업장 정보는 관리자만 수정할 수 있습니다.";
     }
     void refusedWithoutAuthority()

@@ -189,5 +189,7 @@ int CmdImport(const CliArgs& args)
     if (outcome == ImportOutcome::Checked)
         Out() << "자료검사 통과: " << importer.checkedRows() << "행, " << importer.checkedCells()
               << "건을 가져올 수 있습니다.\n";
+    if (outcome == ImportOutcome::Checked && importer.checkWarnings() > 0)
+        Out() << "경고 " << importer.checkWarnings() << "건: 가져오기는 그래도 가져올지 묻습니다 (--yes).\n";
     return (outcome == ImportOutcome::Completed || outcome == ImportOutcome::Checked) ? Exit::Ok : Exit::Failed;
 }

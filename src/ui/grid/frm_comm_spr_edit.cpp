@@ -4,19 +4,11 @@
 #include "core/settings.h"
 #include "db/database.h"
 #include "grid/sheet.h"
-#include "rules/login_user.h"
-#include "ui/controls/form_style.h"
-#include "ui/grid/sheet_output.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kColName = 1, kColCode = 2;
@@ -62,34 +54,11 @@ bool DeleteKeptRow(SheetView* grid, int row, int keyColumn, const std::function<
     return true;
 }
 
-frmCommSprEdit::frmCommSprEdit(QWidget* parent)
-    : QDialog(parent), spList_(new SheetView(this)), chkLock_(CodeTableLockBox(this))
+frmCommSprEdit::frmCommSprEdit(QWidget* parent) : KeptTableDialog(QStringLiteral("frmCommSprEdit"), parent)
 {
-    setObjectName(QStringLiteral("frmCommSprEdit"));
-    btnDelete_ = new QPushButton(QStringLiteral("삭제 F4  "), this);
-    btnPrint_ = new QPushButton(QStringLiteral("인쇄 F7  "), this);
-    btnExcel_ = new QPushButton(QStringLiteral("엑셀 F8  "), this);
-    btnClose_ = new QPushButton(QStringLiteral("닫기 &C   "), this);
-    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) b->setAutoDefault(false);
-
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    top->setFrameShape(QFrame::StyledPanel);
-    top->setFrameShadow(QFrame::Raised);
-    auto* bar = new QHBoxLayout(top);
-    bar->setContentsMargins(6, 4, 6, 4);
-    bar->addWidget(chkLock_);
-    bar->addStretch();
-    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) bar->addWidget(b);
-    spList_->setObjectName(QStringLiteral("spList"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(top);
-    layout->addWidget(spList_, 1);
     setMinimumSize(320, 320);
     resize(420, 480);
 
-    DecorateForm(this, true);
     CommonSpreadDesign(spList_, false, true, true, true, true);
     Sheet* sheet = spList_->sheet();
     sheet->setMaxCols(2);
@@ -100,10 +69,6 @@ frmCommSprEdit::frmCommSprEdit(QWidget* parent)
     LockSpreadColumn(spList_, kColCode, true, true);
 
     connect(spList_, &SheetView::cellEdited, this, &frmCommSprEdit::edited);
-    connect(btnDelete_, &QPushButton::clicked, this, &frmCommSprEdit::deleteActive);
-    connect(btnPrint_, &QPushButton::clicked, this, &frmCommSprEdit::print);
-    connect(btnExcel_, &QPushButton::clicked, this, &frmCommSprEdit::exportToExcel);
-    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmCommSprEdit::SetFormMode(const CodeTableSpec& spec)
@@ -183,38 +148,5 @@ void frmCommSprEdit::deleteActive()
     if (!deleted) return;
     DeleteSpreadRow(spList_, row, true, true);
     addEntryRow();
-    spList_->setFocus();
-}
-
-void frmCommSprEdit::print()
-{
-    GridPrintSettings settings;
-    settings.windowName = objectName();
-    settings.title = windowTitle();
-    settings.officeName = LoginUser().officeName;
-    settings.orientation = 1;
-    PrintSheet(this, *spList_->sheet(), settings);
-}
-
-void frmCommSprEdit::exportToExcel()
-{
-    ExportToExcelFile(spList_);
-}
-
-void frmCommSprEdit::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F4: deleteActive(); return;
-    case Qt::Key_F5: reload(); return;
-    case Qt::Key_F7: print(); return;
-    case Qt::Key_F8: exportToExcel(); return;
-    default: QDialog::keyPressEvent(event);
-    }
-}
-
-void frmCommSprEdit::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (spList_->sheet()->maxRows() == 0) reload();
     spList_->setFocus();
 }

@@ -1,11 +1,11 @@
 #pragma once
 #include "masters/code_table_store.h"
+#include "ui/grid/kept_table_dialog.h"
 
-#include <QDialog>
 #include <functional>
 
 class QCheckBox;
-class QPushButton;
+class QWidget;
 class SheetView;
 
 // The "잠금" box of the windows that keep small tables: remembered per user
@@ -22,36 +22,21 @@ bool DeleteKeptRow(SheetView* grid, int row, int keyColumn, const std::function<
                    const std::function<int()>& remove);
 
 // The code-table editor: a name column to type in (the empty last row adds
-// an entry, overtyping renames one) and the code beside it, read-only. F4
-// deletes, F5 reloads, F7 prints, F8 exports. The "잠금" box, remembered
-// per user, makes every rename ask first. Every change is written at once.
-class frmCommSprEdit : public QDialog {
+// an entry, overtyping renames one) and the code beside it, read-only. The
+// "잠금" box, remembered per user, makes every rename ask first. Every
+// change is written at once.
+class frmCommSprEdit : public KeptTableDialog {
     Q_OBJECT
 public:
     explicit frmCommSprEdit(QWidget* parent = nullptr);
     void SetFormMode(const CodeTableSpec& spec);
 
-    void reload();
-    void deleteActive();
-    void print();
-    void exportToExcel();
-
-    SheetView* grid() const { return spList_; }
-    QCheckBox* lockBox() const { return chkLock_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void reload() override;
+    void deleteActive() override;
 
 private:
     void edited(int col, int row, const QString& previous);
     void addEntryRow();
 
     CodeTableSpec spec_;
-    SheetView* spList_;
-    QCheckBox* chkLock_;
-    QPushButton* btnDelete_;
-    QPushButton* btnPrint_;
-    QPushButton* btnExcel_;
-    QPushButton* btnClose_;
 };

@@ -8,6 +8,7 @@
 #include "ui/grid/frm_comm_spr_edit.h"
 #include "ui/masters/frm_cust_save.h"
 #include "ui/masters/frm_cust_sel.h"
+#include "ui/masters/frm_holiday.h"
 #include "ui/masters/frm_luser_save.h"
 #include "ui/masters/frm_mlty_price.h"
 #include "ui/masters/frm_luser_sel.h"
@@ -112,6 +113,8 @@ const std::map<QString, std::function<QWidget*()>>& factories()
              table->SetFormMode(CustomerGroupTable());
              return table;
          }},
+        // The holidays, as "휴일 관리" opens them (there modally).
+        {QStringLiteral("FrmHoliday"), []() -> QWidget* { return new FrmHoliday; }},
         // The zip search as it opens on a town word that matches several rows.
         {QStringLiteral("frmZipcode"), []() -> QWidget* {
              auto* zip = new frmZipcode;

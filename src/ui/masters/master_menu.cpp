@@ -7,6 +7,7 @@
 #include "ui/controls/modal.h"
 #include "ui/grid/frm_comm_spr_edit.h"
 #include "ui/masters/find_windows.h"
+#include "ui/masters/frm_holiday.h"
 #include "ui/masters/frm_office.h"
 #include "ui/masters/frm_prod_class.h"
 
@@ -19,6 +20,11 @@ bool customerAuthority()
 bool productAuthority()
 {
     return PassAuthority(QStringLiteral("Prod_Save"), QStringLiteral("상품 추가/수정"));
+}
+
+bool holidayAuthority()
+{
+    return PassAuthority(kHolidayMenu, GuardedCaption(kHolidayMenu));
 }
 
 bool administratorOnly()
@@ -53,6 +59,12 @@ const std::vector<MasterMenuEntry>& MasterMenuEntries()
          [](QWidget* parent) { return runCodeTable(CustomerGroupTable(), parent); }},
         {QStringLiteral("상품 재질"), QStringLiteral("frmCommSprEdit"), productAuthority,
          [](QWidget* parent) { return runCodeTable(MaterialTable(), parent); }},
+        {QStringLiteral("휴일 관리"), QStringLiteral("FrmHoliday"), holidayAuthority,
+         [](QWidget* parent) -> QWidget* {
+             FrmHoliday holidays(parent);
+             RunModal(holidays);
+             return nullptr;
+         }},
         {QStringLiteral("상품 분류"), QStringLiteral("FrmProdClass"), productAuthority,
          [](QWidget*) -> QWidget* { return new FrmProdClass; }},
         {QStringLiteral("사업장 정보"), QStringLiteral("FrmOffice"), administratorOnly,

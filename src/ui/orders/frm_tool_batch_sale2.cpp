@@ -4,7 +4,9 @@
 #include "core/paths.h"
 #include "core/prompter.h"
 #include "core/settings.h"
+#include "orders/order_template.h"
 #include "rules/authority.h"
+#include "rules/login_user.h"
 #include "rules/choice_lists.h"
 #include "ui/controls/form_style.h"
 #include "ui/controls/hc_combo.h"
@@ -24,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,6 +76,7 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
       btnProdMatch_(button(QStringLiteral("상품매치"), "btnProdMatch", this)),
       btnUnmatched_(button(QStringLiteral("미등록 자료"), "btnUnmatched", this)),
       btnRuns_(button(QStringLiteral("가져오기 내역"), "btnRuns", this)),
+      btnTemplate_(button(QStringLiteral("양식 만들기"), "btnTemplate", this)),
       btnImport_(button(QStringLiteral("가져오기"), "btnImport", this)),
       btnStop_(button(QStringLiteral("중지"), "btnStop", this)),
       btnClose_(button(QStringLiteral("닫기 &C"), "btnClose", this))
@@ -138,7 +142,8 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     txtLog_->setMaximumHeight(130);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progressBar1_, 1);
-    for (QPushButton* b : {btnProdMatch_, btnUnmatched_, btnRuns_, btnImport_, btnStop_, btnClose_}) buttons->addWidget(b);
+    for (QPushButton* b : {btnProdMatch_, btnUnmatched_, btnRuns_, btnTemplate_, btnImport_, btnStop_, btnClose_})
+        buttons->addWidget(b);
     btnStop_->setEnabled(false);
     btnUnmatched_->setEnabled(false);
 
@@ -166,6 +171,7 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     connect(btnUnmatched_, &QPushButton::clicked, this, &FrmTool_BatchSale2::listUnmatched);
     connect(btnProdMatch_, &QPushButton::clicked, this, &FrmTool_BatchSale2::openProdMatch);
     connect(btnRuns_, &QPushButton::clicked, this, &FrmTool_BatchSale2::openRuns);
+    connect(btnTemplate_, &QPushButton::clicked, this, &FrmTool_BatchSale2::makeTemplate);
     connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
 
     // The stored path is shown (and stored again) as the window opens; a
@@ -348,6 +354,50 @@ void FrmTool_BatchSale2::openRuns()
     }
     FrmImportRuns runs(fbCust_->code(), fbCust_->Text(), this);
     RunModal(runs);
+}
+
+void FrmTool_BatchSale2::makeTemplate()
+{
+    if (importer_) return;
+    const QString customer = fbCust_->code().trimmed();
+    if (customer.isEmpty()) {
+        InfoMsg(QStringLiteral("거래처는 필수입니다."));
+        fbCust_->nameBox()->setFocus();
+        return;
+    }
+    const QString month = txtYYYYMM_->text().trimmed();
+    if (!QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd")).isValid()) {
+        InfoMsg(QStringLiteral("거래월이 잘못입력되었습니다."));
+        txtYYYYMM_->setFocus();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OrderTemplate sheet;
+    try {
+        sheet = BuildOrderTemplate(MainDb(), customer, month, chkGood_->isChecked(), LoginUser().officeCode);
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        ShowQueryError(e);
+        return;
+    }
+    if (sheet.rows.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        InfoMsg(QStringLiteral("상품매치가 없습니다. 먼저 상품매치를 등록하세요."));
+        return;
+    }
+    const QString path = FreeOrderTemplatePath(ProgramSubfolder(QStringLiteral("ExpExcel")), sheet.sheetName);
+    QString error;
+    const bool written = WriteOrderTemplate(sheet, path, &error);
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+        WarnMsg(QStringLiteral("양식 파일을 만들 수 없습니다.\n") + error);
+        return;
+    }
+    QString text = QStringLiteral("양식을 만들었습니다.(상품 ") + QString::number(sheet.rows.size()) + QStringLiteral("행)\n")
+                   + QDir::toNativeSeparators(path);
+    if (!sheet.problems.isEmpty())
+        text += QStringLiteral("\n\n보내기 전에 확인하세요:\n") + sheet.problems.join(QLatin1Char('\n'));
+    InfoMsg(text);
 }
 
 void FrmTool_BatchSale2::keepScreenAlive(bool now)

@@ -39,6 +39,9 @@ public:
     void openProdMatch();
     // "가져오기 내역": the runs of the chosen customer, one of which may be undone.
     void openRuns();
+    // "양식 만들기": the chosen customer's order sheet of the chosen month,
+    // written into the export folder for mailing.
+    void makeTemplate();
     bool isImporting() const { return importer_ != nullptr; }
 
     ucFindBox* fbCust() const { return fbCust_; }
@@ -57,6 +60,7 @@ public:
     QPushButton* btnProdMatch() const { return btnProdMatch_; }
     QPushButton* btnUnmatched() const { return btnUnmatched_; }
     QPushButton* btnRuns() const { return btnRuns_; }
+    QPushButton* btnTemplate() const { return btnTemplate_; }
     QPushButton* btnImport() const { return btnImport_; }
     QPushButton* btnStop() const { return btnStop_; }
     QPushButton* btnClose() const { return btnClose_; }
@@ -96,6 +100,7 @@ private:
     QPushButton* btnProdMatch_;
     QPushButton* btnUnmatched_;
     QPushButton* btnRuns_;
+    QPushButton* btnTemplate_;
     QPushButton* btnImport_;
     QPushButton* btnStop_;
     QPushButton* btnClose_;
