@@ -27,6 +27,7 @@
 #include "ui/orders/import_windows.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QLocale>
@@ -96,8 +97,9 @@ int main(int argc, char** argv)
     bool ok = true;
     {
         frmMain main;
-        main.setGeometry(0, 0, 1280, 800);
-        main.show();
+        // The screen the pictures are taken on (1366x768 under Xvfb), whole.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
+        main.showMaximized();
         ucFindBox::setFindAnchor(main.toolBar());
         auto* w = qobject_cast<FrmTool_BatchSale2*>(main.openFunction(QStringLiteral("FrmTool_BatchSale2")));
         if (!w) return 1;
