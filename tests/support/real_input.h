@@ -140,6 +140,13 @@ public:
         });
         return *this;
     }
+    // The next box is handled by this action: a look at the windows behind
+    // it while it is up, then the answer (a key or a click, as above).
+    BoxAnswers& handle(Action action)
+    {
+        actions_.push_back(std::move(action));
+        return *this;
+    }
     // The next box is left alone for the test to handle.
     BoxAnswers& hold()
     {

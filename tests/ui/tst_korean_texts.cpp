@@ -1,3 +1,4 @@
+#include "support/real_input.h"
 #include "support/test_env.h"
 #include "ui/app/korean_translations.h"
 #include "ui/controls/frm_calendar.h"
@@ -5,6 +6,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractProxyModel>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -80,6 +86,39 @@ private Q_SLOTS:
         QTest::keyClick(yearEdit, Qt::Key_Return);
         QCOMPARE(calendar.calendar()->yearShown(), 2030);
         QCOMPARE(heading(calendar.calendar()), QStringLiteral("2030년 1월"));
+    }
+
+    // The file dialog as "..." opens it: a folder is a 폴더 and the times
+    // are written as the program writes dates.
+    void fileDialogSpeaksKorean()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("주문서")));
+        real_input::RealPrompter real;
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString kind, modified;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->proxyModel()) return;
+            auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel()->sourceModel());
+            const QModelIndex folder = files ? files->index(dir.filePath(QStringLiteral("주문서"))) : QModelIndex();
+            if (!folder.isValid() || !files->lastModified(folder).isValid()) return;
+            kind = dialog->proxyModel()->mapFromSource(folder.siblingAtColumn(2)).data().toString();
+            modified = dialog->proxyModel()->mapFromSource(folder.siblingAtColumn(3)).data().toString();
+            poll.stop();
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        poll.start();
+        const QString chosen = CurrentPrompter().chooseOpenFile(QStringLiteral("엑셀파일 선택"), dir.path(),
+                                                                QStringLiteral("ExcelFiles (*.xls *.xlsx)"));
+        QCOMPARE(chosen, QString());
+        QCOMPARE(kind, QStringLiteral("폴더"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$")).match(modified).hasMatch(),
+                 qPrintable(modified));
     }
 };
 

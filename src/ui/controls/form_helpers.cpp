@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 
 #include <QAbstractSpinBox>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace {
@@ -144,6 +146,13 @@ void PlaceFormAt(QWidget* window, const QWidget* anchor, int horizontalMode, int
     else if (verticalMode == PlaceAbove) y = a.y() - wh;
     else if (verticalMode == PlaceCentredV) y = a.y() - (wh - ah) / 2;
     QPoint target(x + dx, y + dy);
+    // Whole on the anchor's screen: a window placed below a control near
+    // the bottom edge would otherwise open mostly out of reach.
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        target.setX(std::max(area.left(), std::min(target.x(), area.right() + 1 - ww)));
+        target.setY(std::max(area.top(), std::min(target.y(), area.bottom() + 1 - wh)));
+    }
     if (QWidget* parent = window->isWindow() ? nullptr : window->parentWidget()) target = parent->mapFromGlobal(target);
     window->move(target);
 }

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "rules/authority.h"
 #include "rules/choice_lists.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/modal.h"
@@ -34,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -169,13 +171,18 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
 
     // The stored path is shown (and stored again) as the window opens; a
-    // file that has gone since leaves the window empty without a word.
+    // file that has gone since leaves the window empty without a word. The
+    // file is read once the window is on screen, so that what the reader
+    // has to say about it stands over the window it concerns.
     txtPathExcel_->setText(Settings::get(kSection, kPathKey));
-    if (!txtPathExcel_->text().isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        loadFile();
-        QApplication::restoreOverrideCursor();
-    }
+    if (!txtPathExcel_->text().isEmpty())
+        PlaceWhenShown(this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                loadFile();
+                QApplication::restoreOverrideCursor();
+            });
+        });
 }
 
 FrmTool_BatchSale2::~FrmTool_BatchSale2() = default;
