@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
@@ -103,12 +104,20 @@ private Q_SLOTS:
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->proxyModel()) return;
-            auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel()->sourceModel());
-            const QModelIndex folder = files ? files->index(dir.filePath(QStringLiteral("주문서"))) : QModelIndex();
+            auto* details = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            auto* files = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+            if (!details || !files) return;
+            const QModelIndex folder = files->index(dir.filePath(QStringLiteral("주문서")));
             if (!folder.isValid() || !files->lastModified(folder).isValid()) return;
-            kind = dialog->proxyModel()->mapFromSource(folder.siblingAtColumn(2)).data().toString();
-            modified = dialog->proxyModel()->mapFromSource(folder.siblingAtColumn(3)).data().toString();
+            // What the dialog's detail view shows for the folder.
+            QAbstractItemModel* shown = details->model();
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
+            auto at = [&](int column) {
+                const QModelIndex source = folder.siblingAtColumn(column);
+                return shown->data(proxy ? proxy->mapFromSource(source) : source).toString();
+            };
+            kind = at(2);
+            modified = at(3);
             poll.stop();
             QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
         });
