@@ -9,6 +9,7 @@
 #include "support/ui_driver.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_limit.h"
+#include "ui/masters/frm_list_base.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
@@ -24,8 +25,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -393,6 +397,48 @@ private Q_SLOTS:
         QCOMPARE(s->maxRows(), 1);
         QCOMPARE(s->text(3, 1), QStringLiteral("P2"));
         exec("UPDATE product_m SET classcode = '01010001' WHERE code = 'P1'");
+    }
+
+    // Each list's search bar shows every control whole at the size the
+    // window opens with: the search label never stands over the record limit.
+    void searchBarControlsDoNotOverlap_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addRow("customers") << QStringLiteral("FrmCust_sel");
+        QTest::addRow("products") << QStringLiteral("FrmProd_sel");
+        QTest::addRow("users") << QStringLiteral("FrmLUser_sel");
+    }
+    void searchBarControlsDoNotOverlap()
+    {
+        QFETCH(QString, list);
+        // The desktop program's font.
+        const QFont before = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
+        auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        FrmListBase* window = nullptr;
+        if (list == QLatin1String("FrmCust_sel")) window = new FrmCust_sel;
+        else if (list == QLatin1String("FrmProd_sel")) window = new FrmProd_sel;
+        else window = new FrmLUser_sel;
+        // In the main frame's work area at the size it opens with.
+        QMdiArea area;
+        area.resize(1360, 700);
+        QMdiSubWindow* sub = area.addSubWindow(window);
+        window->show();
+        sub->resize(sub->size() - window->size() + window->sizeHint());
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QWidget* bar = window->findChild<QWidget*>(QStringLiteral("pnlTop"));
+        // The bar's controls, the record limit's two parts each on its own.
+        QList<QWidget*> shown = {window->recordLimit()->checkBox(), window->recordLimit()->numberBox()};
+        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w != window->recordLimit()) shown << w;
+        auto rectIn = [bar](QWidget* w) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); };
+        for (QWidget* a : shown)
+            for (QWidget* b : shown)
+                if (a != b)
+                    QVERIFY2(!rectIn(a).intersects(rectIn(b)),
+                             qPrintable(a->objectName() + u'/' + a->metaObject()->className() + QStringLiteral(" over ")
+                                        + b->objectName() + u'/' + b->metaObject()->className()));
     }
 
     // The product list keeps its layout under its own suffix.

@@ -44,7 +44,10 @@ FrmListBase::FrmListBase(const QString& formName, const QString& caption, FindKi
     searchLabel_->setObjectName(QStringLiteral("Label1"));
     txtinput_ = new QLineEdit(top);
     txtinput_->setObjectName(QStringLiteral("txtinput"));
-    txtinput_->setMinimumWidth(160);
+    // The search word gives way first when the bar is short of room; the
+    // record limit and the buttons keep their size, so nothing is drawn
+    // over its neighbour.
+    txtinput_->setMinimumWidth(100);
     txtinput_->installEventFilter(this);
     btnShowFindFld_ = new QPushButton(QStringLiteral("..."), top);
     btnShowFindFld_->setObjectName(QStringLiteral("btnShowFindFld"));
@@ -60,7 +63,6 @@ FrmListBase::FrmListBase(const QString& formName, const QString& caption, FindKi
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnShowFindFld_, btnSel_, btnRecAdd_, btnRecEdit_, btnClose_}) b->setAutoDefault(false);
 
-    hclimit_->setMinimumWidth(hclimit_->sizeHint().width());
     topBar_->addWidget(hclimit_);
     topBar_->addSpacing(8);
     topBar_->addWidget(searchLabel_);
