@@ -261,7 +261,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&list));
         ProductPictures* pictures = list.pictures();
         QVERIFY(!pictures->frame(0)->pixmap().isNull());
-        QVERIFY2(pictures->frame(0)->height() <= 100 && pictures->frame(0)->width() <= 120,
+        // The six slots share the panel alike, the one with a picture too.
+        for (int slot = 1; slot < 6; ++slot) {
+            QCOMPARE(pictures->frame(slot)->height(), pictures->frame(0)->height());
+            QVERIFY(qAbs(pictures->frame(slot)->width() - pictures->frame(0)->width()) <= 1);
+        }
+        QVERIFY2(pictures->frame(0)->height() <= 100,
                  qPrintable(QStringLiteral("frame %1x%2").arg(pictures->frame(0)->width()).arg(pictures->frame(0)->height())));
         QVERIFY(list.grid()->viewport()->height() >= 10 * list.grid()->rowHeight(0));
 

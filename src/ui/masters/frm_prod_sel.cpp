@@ -115,6 +115,8 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
     classes->setColumnWidth(kClassColPath, 9);
     classes->setColumnWidth(kClassColName, 14);
     spCList_->installEventFilter(this);
+    // Neither grid has the focus yet.
+    for (SheetView* view : {grid(), spCList_}) view->setSelectionColors(kUnfocusedSelection, Qt::black);
 
     // Settings, the forced buy-price hide, then the class lists.
     cmbOrderBy_->setCurrentIndex(LenientInt(Settings::get(kOrderSection, QStringLiteral("상품"), QStringLiteral("1"))) == 0 ? 0 : 1);
@@ -170,7 +172,8 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
         if (row != previousRow) loadActivePictures();
     });
     loading_ = false;
-    setPreferredSize(QSize(1180, 660));
+    // Whole in the main frame's work area of a 1366x768 screen.
+    setPreferredSize(QSize(1180, 590));
 }
 
 bool FrmProd_sel::classesByName() const

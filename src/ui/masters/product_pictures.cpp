@@ -27,14 +27,17 @@ ProductPictures::ProductPictures(QWidget* bigParent, QWidget* parent) : QWidget(
         frame->setObjectName(QStringLiteral("imgPic%1").arg(i));
         frame->setFrameShape(QFrame::Box);
         frame->setScaledContents(true);
-        frame->setFixedSize(kFrameSize);
+        // The slot's share of the panel's width and a fixed height: a large
+        // photograph is shrunk into it, never given room taken from the grid.
+        frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        frame->setMinimumWidth(72);
+        frame->setFixedHeight(kFrameHeight);
         frame->setToolTip(QStringLiteral("확대: 클릭"));
         frame->installEventFilter(this);
         frames_[size_t(i)] = frame;
         layout->addWidget(caption, 0, i);
         layout->addWidget(frame, 1, i);
     }
-    layout->setColumnStretch(kSlots, 1);
     paths_ = QStringList(kSlots, QString());
     big_->setObjectName(QStringLiteral("picBig"));
     big_->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));

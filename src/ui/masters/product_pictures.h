@@ -12,9 +12,7 @@ class ProductPictures : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSlots = 6;
-    // The frames keep this size whatever the picture's: a large photograph
-    // is shrunk into its frame, never given room taken from the grid.
-    static constexpr QSize kFrameSize{96, 72};
+    static constexpr int kFrameHeight = 60;
     // `bigParent`: the panel the enlarged picture is centred on.
     ProductPictures(QWidget* bigParent, QWidget* parent = nullptr);
 
