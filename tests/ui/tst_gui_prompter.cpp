@@ -3,6 +3,7 @@
 #include "support/real_input.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
 
@@ -25,11 +26,12 @@ private Q_SLOTS:
         window.resize(300, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        QElapsedTimer shown;
+        shown.start();
         MyFloatMsg(QStringLiteral("자료가 저장되었습니다."));
         QVERIFY(floatingNotice(QStringLiteral("자료가 저장되었습니다.")));
-        QTest::qWait(300);
-        QVERIFY(floatingNotice(QStringLiteral("자료가 저장되었습니다.")));
-        QTRY_VERIFY_WITH_TIMEOUT(!floatingNotice(QStringLiteral("자료가 저장되었습니다.")), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!floatingNotice(QStringLiteral("자료가 저장되었습니다.")), 3000);
+        QVERIFY2(shown.elapsed() >= 450 && shown.elapsed() < 1000, qPrintable(QString::number(shown.elapsed())));
     }
 };
 
