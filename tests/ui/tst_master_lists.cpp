@@ -12,6 +12,7 @@
 #include "ui/masters/frm_list_base.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/sheet_view.h"
+#include "ui/app/frm_main.h"
 #include "ui/masters/find_windows.h"
 #include "ui/masters/frm_cust_sel.h"
 #include "ui/masters/frm_luser_sel.h"
@@ -25,8 +26,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -416,22 +415,14 @@ private Q_SLOTS:
     void searchBarControlsDoNotOverlap()
     {
         QFETCH(QString, list);
-        // The desktop program's font.
-        const QFont before = QApplication::font();
-        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
-        auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-        FrmListBase* window = nullptr;
-        if (list == QLatin1String("FrmCust_sel")) window = new FrmCust_sel;
-        else if (list == QLatin1String("FrmProd_sel")) window = new FrmProd_sel;
-        else window = new FrmLUser_sel;
-        // In the main frame's work area at the size it opens with.
-        QMdiArea area;
-        area.resize(1360, 700);
-        QMdiSubWindow* sub = area.addSubWindow(window);
-        window->show();
-        sub->resize(sub->size() - window->size() + window->sizeHint());
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        // In the main frame at the size it opens with, as the menu opens it.
+        frmMain main;
+        main.setGeometry(0, 0, 1366, 740);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto* window = qobject_cast<FrmListBase*>(main.addChildWindow(CreateMasterWindow(list)));
+        QVERIFY(window);
+        QVERIFY(window->width() >= window->minimumSizeHint().width());
         QWidget* bar = window->findChild<QWidget*>(QStringLiteral("pnlTop"));
         // The bar's controls, the record limit's two parts each on its own.
         QList<QWidget*> shown = {window->recordLimit()->checkBox(), window->recordLimit()->numberBox()};
