@@ -408,7 +408,7 @@ QWidget* FrmProd_sel::activationFocus() const
 
 void FrmProd_sel::changeEvent(QEvent* event)
 {
-    // Back from the editor or a message, the clerk goes on where he was.
+    // Back from the editor or a message, the clerk goes on where they left off.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         const QWidget* focus = focusWidget();
         for (const QWidget* browsing :
