@@ -278,6 +278,14 @@ public:
         actions_.push_back(std::move(action));
         return *this;
     }
+    // The next dialog, a message box, is handled by this action: a look at
+    // the windows behind it while it is up, then the answer.
+    DialogAnswers& handle(std::function<void(QMessageBox&)> action)
+    {
+        return then([action](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) action(*box);
+        });
+    }
 
     const QStringList& texts() const { return texts_; }
     int pending() const { return int(actions_.size()) - answered_; }

@@ -48,6 +48,9 @@ public:
     }
     bool open()
     {
+        // Away from the screen's edges, which would move a window placed
+        // beside one of its controls back onto the screen.
+        move(200, 150);
         show();
         activateWindow();
         return QTest::qWaitForWindowActive(this);
@@ -617,6 +620,7 @@ private Q_SLOTS:
         auto* term = form.add<HCTerm>();
         term->setEasyDateShowPos(HCTerm::ShowRightAligned);
         QVERIFY(form.open());
+        form.move(450, 150);   // room on the left for the dialog right-aligned with the period
         term->setText1(QStringLiteral("2004-03-15"));
         term->setText2(QStringLiteral("2004-03-20"));
         QStringList seen;

@@ -1,3 +1,4 @@
+#include "support/real_input.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 #include "orders/order_fixture.h"
@@ -213,6 +214,23 @@ private Q_SLOTS:
         QCOMPARE(pdfPages(printToPdf("two.pdf")), 2);
         QCOMPARE(w->printSheet().text(2, NoteSheetRow(1, 5)), QStringLiteral("한빛초등학교  귀하"));
         QCOMPARE(w->printSheet().text(2, NoteSheetRow(1, 8)), QStringLiteral("(■일반 □우수)"));
+    }
+
+    // F7's preview offers its PDF under the window's caption, the name the
+    // clerk knows it by.
+    void printOffersThePdfUnderTheCaption()
+    {
+        w->listNotes();
+        QString offered;
+        ScopedModalHook hook(PlayDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+            offered = preview.printer()->docName();
+            preview.reject();
+        }));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->list()->setFocus();
+        real_input::Key(Qt::Key_F7);
+        QCOMPARE(offered, QStringLiteral("납품서(Norvale 전용)"));
     }
 
     // The export writes the print sheet: one title per marked note, and the

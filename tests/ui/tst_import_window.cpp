@@ -5,6 +5,7 @@
 #include "orders/demo_data.h"
 #include "rules/find_register.h"
 #include "rules/login.h"
+#include "support/real_input.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 #include "ui/controls/uc_find_box.h"
@@ -357,6 +358,32 @@ private Q_SLOTS:
         QCOMPARE(w.cmbSheet()->count(), 0);
         QCOMPARE(w.lblDataCnt()->text(), QStringLiteral("0"));
         QVERIFY(prompter().prompts().isEmpty());
+    }
+
+    // A stored path to a file that is no workbook: its message comes once
+    // the window it concerns is on screen.
+    void storedPathOfANonWorkbookToldOverTheWindow()
+    {
+        const QString path = env->home() + QStringLiteral("/notes.xlsx");
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a workbook\n");
+        text.close();
+        Settings::save(QStringLiteral("DataImp"), QStringLiteral("ExcelFilePath"), path);
+        real_input::RealPrompter real;
+        bool windowShown = false;
+        real_input::DialogAnswers answers;
+        std::unique_ptr<FrmTool_BatchSale2> w;
+        answers.handle([&](QMessageBox& box) {
+            windowShown = w && w->isVisible();
+            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        });
+        w = std::make_unique<FrmTool_BatchSale2>();
+        w->show();
+        QVERIFY(answers.waitAll());
+        QVERIFY(windowShown);
+        QVERIFY(answers.texts().first().startsWith(QStringLiteral("엑셀파일이 아니거나, 지원되지 않는 버전입니다.")));
+        QCOMPARE(w->cmbSheet()->count(), 0);
     }
 
     void badRangeIsRefused_data()

@@ -1,3 +1,4 @@
+#include "support/real_input.h"
 #include "support/test_env.h"
 #include "ui/app/korean_translations.h"
 #include "ui/controls/frm_calendar.h"
@@ -5,10 +6,16 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractProxyModel>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
@@ -80,6 +87,47 @@ private Q_SLOTS:
         QTest::keyClick(yearEdit, Qt::Key_Return);
         QCOMPARE(calendar.calendar()->yearShown(), 2030);
         QCOMPARE(heading(calendar.calendar()), QStringLiteral("2030년 1월"));
+    }
+
+    // The file dialog as "..." opens it: a folder is a 폴더 and the times
+    // are written as the program writes dates.
+    void fileDialogSpeaksKorean()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("주문서")));
+        real_input::RealPrompter real;
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString kind, modified;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* details = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            auto* files = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+            if (!details || !files) return;
+            const QModelIndex folder = files->index(dir.filePath(QStringLiteral("주문서")));
+            if (!folder.isValid() || !files->lastModified(folder).isValid()) return;
+            // What the dialog's detail view shows for the folder.
+            QAbstractItemModel* shown = details->model();
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
+            auto at = [&](int column) {
+                const QModelIndex source = folder.siblingAtColumn(column);
+                return shown->data(proxy ? proxy->mapFromSource(source) : source).toString();
+            };
+            kind = at(2);
+            modified = at(3);
+            poll.stop();
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        poll.start();
+        const QString chosen = CurrentPrompter().chooseOpenFile(QStringLiteral("엑셀파일 선택"), dir.path(),
+                                                                QStringLiteral("ExcelFiles (*.xls *.xlsx)"));
+        QCOMPARE(chosen, QString());
+        QCOMPARE(kind, QStringLiteral("폴더"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$")).match(modified).hasMatch(),
+                 qPrintable(modified));
     }
 };
 

@@ -4,16 +4,19 @@
 #include "grid/sheet.h"
 #include "orders/order_fixture.h"
 #include "rules/find_register.h"
+#include "support/real_input.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
+#include "ui/masters/frm_prod_sel.h"
 #include "ui/orders/frm_prod_match.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 class TestProdMatchWindow : public QObject {
@@ -232,6 +235,72 @@ private Q_SLOTS:
         // A matched row offers nothing.
         w->spList()->setActiveCell(6, 2);
         QVERIFY(!w->lstSuggest()->isVisible());
+    }
+
+    // Enter alone on an unmatched row opens the product search, placed
+    // under the main window's toolbar, even while suggestions show: only a
+    // suggestion the clerk moved to is taken.
+    void enterWithoutAChosenSuggestionSearches()
+    {
+        QWidget toolbar;
+        toolbar.setGeometry(0, 0, 600, 30);
+        toolbar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+        ucFindBox::setFindAnchor(&toolbar);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QRect pickerAt;
+        dialogs->expect<FrmProd_sel>(QStringLiteral("FrmProd_sel"), [&](FrmProd_sel& list) {
+            pickerAt = list.frameGeometry();
+            QVERIFY(QTest::qWaitForWindowActive(&list));
+            list.grid()->setFocus();
+            list.grid()->setActiveCell(3, 1);   // 대파, first by name
+            real_input::Key(Qt::Key_Return);
+        });
+        real_input::Click(w->spList()->viewport(), w->spList()->visualRect(sheet()->index(0, 5)).center());
+        QTRY_VERIFY(w->lstSuggest()->isVisible());
+        real_input::Key(Qt::Key_Return);
+        ucFindBox::setFindAnchor(nullptr);
+        QCOMPARE(dialogs->missing(), QStringList());
+        QCOMPARE(rowText(1), QStringLiteral("A7|깐양파|1kg|kg|P5|대파|1단|단"));
+        QCOMPARE(db("SELECT pcode FROM prodmatch WHERE extpname = '깐양파'"), QStringLiteral("P5"));
+        const QRect screen = toolbar.screen()->availableGeometry();
+        QVERIFY2(pickerAt.top() <= toolbar.geometry().bottom() + 1 && pickerAt.top() >= screen.top()
+                     && pickerAt.left() >= screen.left(),
+                 qPrintable(QStringLiteral("picker at %1,%2").arg(pickerAt.left()).arg(pickerAt.top())));
+    }
+
+    // A customer found in the box leaves the clerk in its mappings.
+    void foundCustomerGivesTheGridTheFocus()
+    {
+        real_input::Click(w->fbCust()->nameBox());
+        QTRY_COMPARE(QApplication::focusWidget(), w->fbCust()->nameBox());
+        QTRY_COMPARE(w->fbCust()->nameBox()->selectedText(), w->fbCust()->nameBox()->text());
+        real_input::Type(QStringLiteral("OB"));
+        real_input::Key(Qt::Key_Return);
+        QCOMPARE(w->fbCust()->code(), QStringLiteral("K2"));
+        QTRY_COMPARE(QApplication::focusWidget() == w->spList() || w->spList()->isAncestorOf(QApplication::focusWidget()),
+                     true);
+    }
+
+    // While the delete question is up the whole row it is about is marked.
+    void deleteQuestionMarksTheRow()
+    {
+        real_input::RealPrompter real;
+        bool rowMarked = false;
+        real_input::DialogAnswers answers;
+        answers.handle([&](QMessageBox& box) {
+            rowMarked = w->spList()->selectionModel()->isRowSelected(1, QModelIndex());
+            QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+        });
+        w->spList()->setFocus();
+        w->spList()->setActiveCell(2, 2);
+        real_input::Key(Qt::Key_F4);
+        QVERIFY(answers.waitAll());
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?")});
+        QVERIFY(rowMarked);
+        QCOMPARE(db("SELECT COUNT(*) FROM prodmatch WHERE ccode = 'K1' AND extpname = '돈육'"), QStringLiteral("1"));
+        QVERIFY(!w->spList()->selectionModel()->isRowSelected(1, QModelIndex()));
     }
 };
 

@@ -4,17 +4,42 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
 namespace {
+// How long a floating notice stays: a glance, never a wait.
+constexpr int kFloatMessageMs = 500;
+
 QWidget* parentWindow()
 {
     return QApplication::activeWindow();
 }
+
+// The file dialog's "modified" column in the system's own date form; Qt
+// writes it in the computer's locale, which need not be Korean.
+class KoreanFileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kModifiedColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                return modified.isValid() ? modified.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kModifiedColumn = 3;
+};
 
 QMessageBox::StandardButton toButton(Answer a)
 {
@@ -75,7 +100,7 @@ void GuiPrompter::floatMessage(const QString& text)
         label->move(r.center() - QPoint(label->width() / 2, label->height() / 2));
     }
     label->show();
-    QTimer::singleShot(1200, label, &QWidget::close);
+    QTimer::singleShot(kFloatMessageMs, label, &QWidget::close);
 }
 
 QString GuiPrompter::chooseOpenFile(const QString& title, const QString& startPath, const QString& filter)
@@ -83,8 +108,10 @@ QString GuiPrompter::chooseOpenFile(const QString& title, const QString& startPa
     QFileDialog dialog(parentWindow(), title, startPath, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (ExecActivated(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    // Used by Qt's own dialog only; a desktop's dialog speaks its language.
+    dialog.setProxyModel(new KoreanFileDates(&dialog));
+    if (RunModal(dialog) != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QColor GuiPrompter::chooseColor(const QString& title, const QColor& initial)

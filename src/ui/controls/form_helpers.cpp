@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace {
@@ -174,6 +176,13 @@ void PlaceFormAt(QWidget* window, const QWidget* anchor, int horizontalMode, int
     else if (verticalMode == PlaceAbove) y = a.y() - wh;
     else if (verticalMode == PlaceCentredV) y = a.y() - (wh - ah) / 2;
     QPoint target(x + dx, y + dy);
+    // Whole on the anchor's screen: a window placed below a control near
+    // the bottom edge would otherwise open mostly out of reach.
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        target.setX(std::max(area.left(), std::min(target.x(), area.right() + 1 - ww)));
+        target.setY(std::max(area.top(), std::min(target.y(), area.bottom() + 1 - wh)));
+    }
     if (QWidget* parent = window->isWindow() ? nullptr : window->parentWidget()) target = parent->mapFromGlobal(target);
     window->move(target);
 }

@@ -65,7 +65,8 @@ enum PlaceMode {
     PlaceTopAligned = 6,     // top edges aligned
 };
 // Moves a window next to a control, by the modes above, then by the offsets
-// (in pixels).
+// (in pixels); a window that would reach past the edge of the anchor's
+// screen is moved back onto it.
 void PlaceFormAt(QWidget* window, const QWidget* anchor, int horizontalMode, int verticalMode, int dx = 0,
                  int dy = 0);
 

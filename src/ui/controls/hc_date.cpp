@@ -93,6 +93,14 @@ protected:
         QLineEdit::focusOutEvent(e);
         owner_->boxFocusOut(e);
     }
+    // A click inside the field that already has the focus puts the caret
+    // where the clerk wants to type.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (owner_->enteringClick_) owner_->enteringClick_ = false;
+        else owner_->typeFromStart_ = false;
+        QLineEdit::mousePressEvent(e);
+    }
     // Tab and Shift+Tab ask the field first.
     bool focusNextPrevChild(bool next) override
     {
@@ -245,7 +253,11 @@ void HCDat1::boxKeyPress(QKeyEvent* event)
             return;
         }
     }
-    // The mask types digits over the characters at the caret.
+    // The mask types digits over the characters at the caret. The first
+    // digit after entering starts the date, wherever the entering click
+    // left the caret; a key that moves the caret hands it to the clerk.
+    if (typeFromStart_ && plain && key >= Qt::Key_0 && key <= Qt::Key_9) box_->setCursorPosition(0);
+    typeFromStart_ = false;
     box_->baseKeyPress(event);
 }
 
@@ -253,6 +265,8 @@ void HCDat1::boxFocusIn(QFocusEvent* event)
 {
     if (entered_ && !isFieldMove(event->reason())) return;
     entered_ = true;
+    typeFromStart_ = true;
+    enteringClick_ = event->reason() == Qt::MouseFocusReason;
     if (bouncing_) return;
     applyColor(true);
     if (!allowEmpty_ && !Date().isValid()) ToDay();

@@ -82,6 +82,10 @@ private:
     QColor backColor_;
     bool bouncing_ = false;
     bool entered_ = false;
+    // Until the clerk types or moves the caret, typing starts at the mask's start.
+    bool typeFromStart_ = true;
+    // The focus came with a click whose press is still to reach the box.
+    bool enteringClick_ = false;
 };
 
 // What the date fields with buttons share: the HCDat1 inside, the calendar

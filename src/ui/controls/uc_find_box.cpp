@@ -4,6 +4,7 @@
 #include "rules/lookups.h"
 #include "ui/controls/form_helpers.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,7 +125,11 @@ void ucFindBox::ProcFind()
         }
         setText(name);
         setCode(found);
+        // A window that sent the focus elsewhere on a found record (the
+        // matching window to its grid) keeps it there.
+        const QWidget* before = QApplication::focusWidget();
         Q_EMIT AfterFind(true);
+        if (QApplication::focusWidget() != before) return;
     }
     if (autoTab_) MoveFocus(name_, true);
 }

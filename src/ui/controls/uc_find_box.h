@@ -52,7 +52,8 @@ public:
     // The widget under which the pickers and editors of every box appear
     // (the main window's toolbar).
     static void setFindAnchor(QWidget* anchor);
-    // Where the lookups' pickers appear (the main window's toolbar), or null.
+    // Where the pickers of every find appear, the lookup boxes' and the
+    // grids' alike (the main window's toolbar), or null.
     static QWidget* findAnchorWidget();
 
 Q_SIGNALS:

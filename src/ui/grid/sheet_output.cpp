@@ -1,6 +1,7 @@
 #include "ui/grid/sheet_output.h"
 
 #include "core/prompter.h"
+#include "core/shell_open.h"
 #include "grid/excel_export.h"
 #include "ui/controls/modal.h"
 #include "ui/grid/sheet_view.h"
@@ -8,14 +9,12 @@
 #include <QApplication>
 #include <QAction>
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QToolBar>
-#include <QUrl>
 
 namespace {
 // The preview's own print action sits on its tool bar, out of the Tab
@@ -43,7 +42,10 @@ void AddPrintButton(QPrintPreviewDialog& dialog)
 bool PrintSheet(QWidget* parent, const Sheet& sheet, const GridPrintSettings& settings)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(settings.title.isEmpty() ? kProgramTitle + u' ' + settings.windowName : settings.title);
+    // The name a saved PDF is offered under: what the clerk calls the window.
+    QString caption = parent ? parent->windowTitle() : QString();
+    if (caption.isEmpty()) caption = settings.title;
+    printer.setDocName(caption.isEmpty() ? kProgramTitle + u' ' + settings.windowName : caption);
     GridPrinter gp(sheet, settings);
     gp.setupDevice(printer);
     bool painted = false;
@@ -77,7 +79,7 @@ QString ExportToExcelFile(const Sheet& sheet, const QString& sheetName, QWidget*
         if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
     };
-    hooks.open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    hooks.open = [](const QString& path) { return ShellOpen(path); };
     return ExportToExcelFile(sheet, sheetName, hooks);
 }
 

@@ -506,6 +506,13 @@ void SheetView::setCornerText(const QString& text)
 void SheetView::setRowMode(bool on)
 {
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    // The active cell's selection follows at once, so that the whole row
+    // shows marked while a question about it is asked.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel())
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect
+                                              | (on ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+    viewport()->update();
 }
 
 void SheetView::setEditable(bool on)

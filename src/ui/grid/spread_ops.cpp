@@ -76,7 +76,7 @@ void CommonSpreadDesign(SheetView* grid, bool readOnly, bool clearRows, bool sor
         step([&] { sheet->setMaxRows(0); });
         if (grid->rowHeadersVisible()) step([&] { grid->setCornerText(QStringLiteral("No")); });
     }
-    if (sortable) step([&] { grid->setSortable(true); });
+    step([&] { grid->setSortable(sortable); });
     if (oddEven) step([&] { grid->setOddEvenColors(true); });
 }
 
@@ -96,7 +96,7 @@ void SelectSpreadDesign(SheetView* grid, int editableCol, bool sortable, bool od
     step([&] { grid->setHeaderColors(QColor(185, 220, 185), QColor(3, 55, 6)); });
     if (grid->rowHeadersVisible()) step([&] { grid->setCornerText(QStringLiteral("No")); });
     step([&] { grid->setTextTips(true); });
-    if (sortable) step([&] { grid->setSortable(true); });
+    step([&] { grid->setSortable(sortable); });
     if (oddEven) step([&] { grid->setOddEvenColors(true); });
 }
 
@@ -243,6 +243,11 @@ void RunSpreadPopupCommand(QWidget* window, SheetView* grid, int command, const 
 void MergeEqualCells(SheetView* grid, int col, int withinCol)
 {
     Sheet* sheet = grid->sheet();
+    // The column's merges of before (another order of the rows) go first.
+    QList<Sheet::Span> old;
+    for (const Sheet::Span& s : sheet->spans())
+        if (s.col == col && s.cols == 1) old << s;
+    for (const Sheet::Span& s : old) sheet->removeSpan(s.col, s.row);
     const int rows = sheet->maxRows();
     for (int r = 1; r <= rows;) {
         int end = r;

@@ -18,7 +18,8 @@ void SetNumberCell(SheetView* grid, int col, int decimals, bool vcenter, int row
 // Deletes one row; with shrink the grid is cut back to its data rows, without
 // it the grid keeps its row count (an empty row comes in at the end).
 // Equal neighbouring cells of a column show as one cell; with `withinCol`,
-// only where that column's neighbouring cells are equal too.
+// only where that column's neighbouring cells are equal too. Called again
+// after the rows changed order, it merges anew.
 void MergeEqualCells(SheetView* grid, int col, int withinCol = 0);
 void DeleteSpreadRow(SheetView* grid, int row, bool showNotice, bool shrink);
 void LockSpreadColumn(SheetView* grid, int col, bool paint, bool lock);

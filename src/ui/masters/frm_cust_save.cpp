@@ -544,8 +544,12 @@ bool FrmCust_save::saveRecord(QString* savedCode, QString* savedName)
     for (HCDate* date : hdFields_)
         if (!date->field()->canLeave()) return false;
     const QString companyName = htField(CompanyName)->Text();
-    if (htField(Alias)->Text().trimmed().isEmpty())
+    if (htField(Alias)->Text().trimmed().isEmpty()) {
         htField(Alias)->setText(AliasForSave(QString(), companyName));
+        // Made from the name, it follows the name when a refused save is
+        // corrected, as one made on leaving the name does.
+        nameOnEntry_ = companyName;
+    }
 
     const bool adding = mode() != RecordEditor::Edit;
     const bool autoCode = adding && chkAutoCode_->isChecked();

@@ -36,6 +36,8 @@ FrmCust_sel::FrmCust_sel(QWidget* parent)
     chkViewCName_->setChecked(Settings::get(QStringLiteral("Config"), kNameKey, QStringLiteral("0")) == QLatin1String("1"));
     showNameColumn();
 
+    // A header click reorders the rows: the group cells merge anew.
+    connect(grid(), &SheetView::sorted, this, [this] { afterFill(); });
     connect(chkViewCName_, &QCheckBox::clicked, this, [this] {
         showNameColumn();
         if (isVisible()) Settings::save(QStringLiteral("Config"), kNameKey, chkViewCName_->isChecked() ? "1" : "0");

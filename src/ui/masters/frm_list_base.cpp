@@ -44,7 +44,10 @@ FrmListBase::FrmListBase(const QString& formName, const QString& caption, FindKi
     searchLabel_->setObjectName(QStringLiteral("Label1"));
     txtinput_ = new QLineEdit(top);
     txtinput_->setObjectName(QStringLiteral("txtinput"));
-    txtinput_->setMinimumWidth(160);
+    // The search word gives way first when the bar is short of room; the
+    // record limit and the buttons keep their size, so nothing is drawn
+    // over its neighbour.
+    txtinput_->setMinimumWidth(100);
     txtinput_->installEventFilter(this);
     btnShowFindFld_ = new QPushButton(QStringLiteral("..."), top);
     btnShowFindFld_->setObjectName(QStringLiteral("btnShowFindFld"));
@@ -60,7 +63,6 @@ FrmListBase::FrmListBase(const QString& formName, const QString& caption, FindKi
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnShowFindFld_, btnSel_, btnRecAdd_, btnRecEdit_, btnClose_}) b->setAutoDefault(false);
 
-    hclimit_->setMinimumWidth(hclimit_->sizeHint().width());
     topBar_->addWidget(hclimit_);
     topBar_->addSpacing(8);
     topBar_->addWidget(searchLabel_);
@@ -117,7 +119,7 @@ void FrmListBase::setUp()
 {
     DecorateForm(this, true);
     const auto& cols = columns();
-    CommonSpreadDesign(spList_, true, true, false, true, true);
+    CommonSpreadDesign(spList_, true, true, true, true, true);
     Sheet* sheet = spList_->sheet();
     sheet->setMaxCols(int(cols.size()));
     sheet->setMaxRows(0);
@@ -136,9 +138,10 @@ void FrmListBase::setUp()
     // The tick belongs to this list, wherever the window is hosted.
     hclimit_->setWindowName(objectName());
     if (savesLayout()) {
-        ReadFormIni(this);
-        connect(spList_, &SheetView::columnWidthChanged, this, [this](int col) { SaveSpreadColWidth(this, spList_, col); });
-        connect(spList_, &SheetView::cellRightClicked, this, [this] { ShowSpreadPopup(this, spList_); });
+        ReadFormIni(this, false, layoutSuffix());
+        connect(spList_, &SheetView::columnWidthChanged, this,
+                [this](int col) { SaveSpreadColWidth(this, spList_, col, layoutSuffix()); });
+        connect(spList_, &SheetView::cellRightClicked, this, [this] { ShowSpreadPopup(this, spList_, layoutSuffix()); });
     }
 }
 
@@ -229,7 +232,7 @@ void FrmListBase::selectActiveRow()
 
 void FrmListBase::addRecord()
 {
-    openEditor(RecordEditor::Add, {});
+    if (mayAddRecord()) openEditor(RecordEditor::Add, {});
 }
 
 void FrmListBase::editActiveRecord()
@@ -258,9 +261,15 @@ void FrmListBase::SyncUpdate(int mode, const QString& code)
 {
     RowSet rs;
     const QString one = codeField() + QStringLiteral(" = '") + SqlText(code) + QLatin1Char('\'');
-    if (!OpenQueryOn(MainDb(), rs, buildQuery(QString(), one).sql()) || rs.eof()) return;
+    if (!OpenQueryOn(MainDb(), rs, buildQuery(QString(), one).sql())) return;
     Sheet* sheet = spList_->sheet();
     int row = mode == RecordEditor::Add ? 0 : activeDataRow();
+    if (rs.eof()) {
+        // The record no longer belongs to what the list shows (a product
+        // moved to another class): its row goes, a new one is not added.
+        if (row > 0) DeleteSpreadRow(spList_, row, false, true);
+        return;
+    }
     if (row == 0) {
         // A new record stays at the end until the next search sorts it in.
         sheet->setMaxRows(sheet->maxRows() + 1);
@@ -355,23 +364,28 @@ void FrmListBase::keyPressEvent(QKeyEvent* event)
     }
 }
 
+QWidget* FrmListBase::activationFocus() const
+{
+    if (spList_->sheet()->maxRows() > 0) return spList_;
+    return txtinput_;
+}
+
 void FrmListBase::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (spList_->sheet()->maxRows() > 0) spList_->setFocus();
-    else txtinput_->setFocus();
+    if (QWidget* w = activationFocus()) w->setFocus();
 }
 
 void FrmListBase::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && spList_->sheet()->maxRows() > 0
-        && !txtinput_->hasFocus())
-        spList_->setFocus();
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || txtinput_->hasFocus()) return;
+    QWidget* w = activationFocus();
+    if (w && w != txtinput_) w->setFocus();
 }
 
 void FrmListBase::done(int result)
 {
-    if (savesLayout()) SaveFormIni(this);
+    if (savesLayout()) SaveFormIni(this, layoutSuffix());
     QDialog::done(result);
 }

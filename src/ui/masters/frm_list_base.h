@@ -84,6 +84,14 @@ protected:
     virtual bool savesLayout() const { return false; }
     // The row wrap of the customer and product lists.
     virtual bool wrapsRows() const { return false; }
+    // The layout file's suffix: one layout per mode (products: "0").
+    virtual QString layoutSuffix() const { return {}; }
+    // Asked before the editor opens for a new record, by F2 and by the
+    // button alike; false when the clerk was told why not.
+    virtual bool mayAddRecord() { return true; }
+    // Where the focus goes when the window becomes active: the grid when
+    // it has rows, else the search box.
+    virtual QWidget* activationFocus() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

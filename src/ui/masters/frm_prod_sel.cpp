@@ -92,7 +92,7 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
     right->setContentsMargins(0, 0, 0, 0);
     pnlList_->layout()->removeWidget(grid());
     right->addWidget(grid(), 1);
-    pictures_ = new ProductPictures(this, pnlList_);
+    pictures_ = new ProductPictures(pnlList_, pnlList_);
     right->addWidget(pictures_);
     delete pnlList_->layout();
     auto* zones = new QHBoxLayout(pnlList_);
@@ -107,7 +107,7 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
     SetNumberCell(grid(), kColSalePrice, decimals, true);
     grid()->installEventFilter(this);
 
-    CommonSpreadDesign(spCList_, true, true, false, true, true);
+    CommonSpreadDesign(spCList_, true, true, true, true, true);
     Sheet* classes = spCList_->sheet();
     classes->setMaxCols(3);
     classes->setHeaderTexts({QStringLiteral("코드"), QStringLiteral("분류명"), QString()});
@@ -115,6 +115,8 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
     classes->setColumnWidth(kClassColPath, 9);
     classes->setColumnWidth(kClassColName, 14);
     spCList_->installEventFilter(this);
+    // Neither grid has the focus yet.
+    for (SheetView* view : {grid(), spCList_}) view->setSelectionColors(kUnfocusedSelection, Qt::black);
 
     // Settings, the forced buy-price hide, then the class lists.
     cmbOrderBy_->setCurrentIndex(LenientInt(Settings::get(kOrderSection, QStringLiteral("상품"), QStringLiteral("1"))) == 0 ? 0 : 1);
@@ -170,7 +172,8 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
         if (row != previousRow) loadActivePictures();
     });
     loading_ = false;
-    setPreferredSize(QSize(1180, 660));
+    // Whole in the main frame's work area of a 1366x768 screen.
+    setPreferredSize(QSize(1180, 590));
 }
 
 bool FrmProd_sel::classesByName() const
@@ -376,8 +379,47 @@ void FrmProd_sel::done(int result)
         remembered().productRow = grid()->activeRow();
         remembered().classRow = spCList_->activeRow();
     }
-    SaveFormIni(this, QStringLiteral("0"));
-    QDialog::done(result);
+    FrmListBase::done(result);
+}
+
+bool FrmProd_sel::mayAddRecord()
+{
+    const Sheet* classes = spCList_->sheet();
+    if (!chkAllPList_->isChecked()
+        && (classes->maxRows() == 0 || (classes->maxRows() == 1 && classes->text(kClassColCode, 1).isEmpty()))) {
+        InfoMsg(QStringLiteral("등록된 대분류가 하나도 없습니다. 먼저, 대분류를 등록하세요."));
+        spCList_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// The clerk browses from the widest choice still open: the large classes,
+// the middle classes, the small classes, then the products.
+QWidget* FrmProd_sel::activationFocus() const
+{
+    if (classZone_->isVisibleTo(this)) {
+        for (HCCombo* list : {largeClass_, middleClass_})
+            if (list->currentIndex() == 0 && list->count() > 2) return list;
+        if (spCList_->sheet()->maxRows() > 1) return spCList_;
+    }
+    return grid();
+}
+
+void FrmProd_sel::changeEvent(QEvent* event)
+{
+    // Back from the editor or a message, the clerk goes on where they left off.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        const QWidget* focus = focusWidget();
+        for (const QWidget* browsing :
+             {static_cast<QWidget*>(largeClass_), static_cast<QWidget*>(middleClass_), static_cast<QWidget*>(spCList_),
+              static_cast<QWidget*>(grid()), static_cast<QWidget*>(pictures_->bigPicture())})
+            if (focus && (focus == browsing || browsing->isAncestorOf(focus))) {
+                QDialog::changeEvent(event);
+                return;
+            }
+    }
+    FrmListBase::changeEvent(event);
 }
 
 void FrmProd_sel::keyPressEvent(QKeyEvent* event)
@@ -385,15 +427,6 @@ void FrmProd_sel::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F12) {
         selectActiveRow();
         return;
-    }
-    if (event->key() == Qt::Key_F2) {
-        const Sheet* classes = spCList_->sheet();
-        if (!chkAllPList_->isChecked()
-            && (classes->maxRows() == 0 || (classes->maxRows() == 1 && classes->text(kClassColCode, 1).isEmpty()))) {
-            InfoMsg(QStringLiteral("등록된 대분류가 하나도 없습니다. 먼저, 대분류를 등록하세요."));
-            spCList_->setFocus();
-            return;
-        }
     }
     FrmListBase::keyPressEvent(event);
 }

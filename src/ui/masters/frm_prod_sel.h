@@ -46,6 +46,10 @@ protected:
     void afterFill() override;
     bool savesLayout() const override { return true; }
     bool wrapsRows() const override { return true; }
+    QString layoutSuffix() const override { return QStringLiteral("0"); }
+    bool mayAddRecord() override;
+    QWidget* activationFocus() const override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;

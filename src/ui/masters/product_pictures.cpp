@@ -1,5 +1,7 @@
 #include "ui/masters/product_pictures.h"
 
+#include "core/prompter.h"
+
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,7 +27,11 @@ ProductPictures::ProductPictures(QWidget* bigParent, QWidget* parent) : QWidget(
         frame->setObjectName(QStringLiteral("imgPic%1").arg(i));
         frame->setFrameShape(QFrame::Box);
         frame->setScaledContents(true);
-        frame->setMinimumSize(72, 60);
+        // The slot's share of the panel's width and a fixed height: a large
+        // photograph is shrunk into it, never given room taken from the grid.
+        frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        frame->setMinimumWidth(72);
+        frame->setFixedHeight(kFrameHeight);
         frame->setToolTip(QStringLiteral("확대: 클릭"));
         frame->installEventFilter(this);
         frames_[size_t(i)] = frame;
@@ -35,12 +41,15 @@ ProductPictures::ProductPictures(QWidget* bigParent, QWidget* parent) : QWidget(
     paths_ = QStringList(kSlots, QString());
     big_->setObjectName(QStringLiteral("picBig"));
     big_->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
+    big_->setScaledContents(true);
+    big_->setFocusPolicy(Qt::StrongFocus);
     big_->hide();
     big_->installEventFilter(this);
 }
 
 void ProductPictures::LoadProdImg(const QStringList& paths)
 {
+    hideEnlarged();
     for (int i = 0; i < kSlots; ++i) {
         const QString path = paths.value(i);
         paths_[i] = path;
@@ -49,48 +58,52 @@ void ProductPictures::LoadProdImg(const QStringList& paths)
         images_[size_t(i)] = image;
         frames_[size_t(i)]->setPixmap(image);
     }
-    if (bigSlot_ >= 0) enlarge(bigSlot_);
 }
 
 void ProductPictures::clear()
 {
     LoadProdImg({});
-    big_->hide();
-    bigSlot_ = -1;
 }
 
 void ProductPictures::enlarge(int slot)
 {
     const QPixmap& image = images_[size_t(slot)];
     if (image.isNull()) {
-        big_->hide();
-        bigSlot_ = -1;
+        InfoMsg(QStringLiteral("확대할 등록된 이미지가 없습니다.\n먼저 이미지를 등록하세요."));
         return;
     }
-    bigSlot_ = slot;
+    // Its natural size, or shrunk to the panel keeping its proportions.
+    const QSize area = big_->parentWidget()->size();
+    QSize size = image.size();
+    if (size.width() > area.width() || size.height() > area.height()) size.scale(area, Qt::KeepAspectRatio);
     big_->setPixmap(image);
-    big_->resize(image.size().boundedTo(big_->parentWidget()->size()));
-    big_->setScaledContents(true);
-    const QPoint at = frames_[size_t(slot)]->mapTo(big_->parentWidget(), QPoint(0, 0));
-    big_->move(std::max(0, std::min(at.x(), big_->parentWidget()->width() - big_->width())),
-               std::max(0, at.y() - big_->height()));
+    big_->resize(size);
+    big_->move((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
     big_->raise();
     big_->show();
+    big_->setFocus(Qt::MouseFocusReason);
+}
+
+void ProductPictures::hideEnlarged()
+{
+    big_->hide();
 }
 
 bool ProductPictures::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == big_) {
-            big_->hide();
-            bigSlot_ = -1;
+    if (watched == big_) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            hideEnlarged();
             return true;
         }
+        if (event->type() == QEvent::FocusOut) hideEnlarged();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
         for (int i = 0; i < kSlots; ++i)
             if (watched == frames_[size_t(i)]) {
                 enlarge(i);
                 return true;
             }
-    }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,14 +5,15 @@
 #include <array>
 
 // The six pictures of a product, taken from six sides, each stretched to its
-// frame, with the enlarged picture that a click on a frame shows above
-// everything else of the window. The paths are what the product keeps; the
+// frame, with the enlarged picture that a click on a frame shows centred on
+// the panel it is drawn over. The paths are what the product keeps; the
 // files stay where the clerk keeps them.
 class ProductPictures : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSlots = 6;
-    // `bigParent`: the window the enlarged picture is drawn over.
+    static constexpr int kFrameHeight = 60;
+    // `bigParent`: the panel the enlarged picture is centred on.
     ProductPictures(QWidget* bigParent, QWidget* parent = nullptr);
 
     // An empty path empties its slot; a file that exists is loaded; a path
@@ -23,8 +24,10 @@ public:
     QStringList paths() const { return paths_; }
     QLabel* frame(int slot) const { return frames_[size_t(slot)]; }
     QLabel* bigPicture() const { return big_; }
-    // Shows the slot's picture enlarged (nothing for an empty slot).
+    // Shows the slot's picture enlarged and gives it the focus; a slot
+    // without a picture tells the clerk so.
     void enlarge(int slot);
+    void hideEnlarged();
 
     static const QStringList& Captions();
 
@@ -36,5 +39,4 @@ private:
     std::array<QPixmap, kSlots> images_;
     QStringList paths_;
     QLabel* big_;
-    int bigSlot_ = -1;
 };

@@ -36,7 +36,8 @@ FrmImportRuns::FrmImportRuns(const QString& customer, const QString& customerTex
     sheet->setHeaderTexts({QStringLiteral("번호"), QStringLiteral("거래월"), QStringLiteral("등급"), QStringLiteral("창고"),
                            QStringLiteral("시트"), QStringLiteral("파일"), QStringLiteral("사용자"), QStringLiteral("시작"),
                            QStringLiteral("종료"), QStringLiteral("건수"), QStringLiteral("상태")});
-    const double widths[] = {5, 8, 5, 4, 16, 16, 8, 19, 19, 6, 20};
+    // The state column holds an undo's moment after its word.
+    const double widths[] = {5, 8, 5, 4, 16, 16, 8, 19, 19, 6, 30};
     for (int col = 1; col <= columns; ++col) sheet->setColumnWidth(col, widths[col - 1]);
     CommonSpreadDesign(spList_, true, true, false, true, true);
 

@@ -168,7 +168,7 @@ void FrmProd_match::listMappings()
 bool FrmProd_match::chooseProduct(int row, const QString& typed)
 {
     QString code;
-    const QString rest = FindProd(typed, &code, FindPlace{this, 2}, true, true);
+    const QString rest = FindProd(typed, &code, FindPlace{ucFindBox::findAnchorWidget(), PlaceCentredH}, true, true);
     spList_->setFocus();
     if (code.isEmpty()) return false;
     Sheet* sheet = spList_->sheet();
@@ -222,7 +222,10 @@ void FrmProd_match::showSuggestions(int row)
                                          lstSuggest_);
         item->setData(Qt::UserRole, QStringList{c.code, c.name, c.spec, c.unit});
     }
-    lstSuggest_->setCurrentRow(0);
+    // Nothing is chosen until the clerk moves into the list: Enter alone
+    // still opens the product search, so a poor first guess is never
+    // taken by a habit of pressing Enter.
+    lstSuggest_->setCurrentRow(-1);
     suggestRow_ = row;
     const QRect cell = spList_->visualRect(sheet->index(row - 1, ProductName - 1));
     const QPoint under = spList_->viewport()->mapTo(this, cell.bottomLeft());
@@ -234,7 +237,7 @@ void FrmProd_match::showSuggestions(int row)
 
 void FrmProd_match::takeSuggestion()
 {
-    const QListWidgetItem* item = lstSuggest_->currentItem();
+    const QListWidgetItem* item = lstSuggest_->currentRow() >= 0 ? lstSuggest_->currentItem() : nullptr;
     const int row = suggestRow_;
     lstSuggest_->hide();
     if (!item || row < 1 || row > spList_->sheet()->maxRows()) return;
@@ -311,6 +314,7 @@ void FrmProd_match::deleteMapping()
         spList_->setFocus();
         return;
     }
+    // The row the question is about stays marked while it is asked.
     spList_->setRowMode(true);
     if (!AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), QStringLiteral("삭제"), true)) {
         spList_->setRowMode(false);
@@ -352,8 +356,13 @@ bool FrmProd_match::gridKey(QObject* watched, QKeyEvent* key)
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            takeSuggestion();
-            return true;
+            if (lstSuggest_->currentRow() >= 0) {
+                takeSuggestion();
+                return true;
+            }
+            // None chosen: the product search, as without suggestions.
+            lstSuggest_->hide();
+            break;
         case Qt::Key_Escape:
             // The row stays unmatched.
             lstSuggest_->hide();

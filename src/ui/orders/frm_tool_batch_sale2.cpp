@@ -8,6 +8,7 @@
 #include "rules/authority.h"
 #include "rules/login_user.h"
 #include "rules/choice_lists.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/modal.h"
@@ -37,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -175,13 +177,18 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
 
     // The stored path is shown (and stored again) as the window opens; a
-    // file that has gone since leaves the window empty without a word.
+    // file that has gone since leaves the window empty without a word. The
+    // file is read once the window is on screen, so that what the reader
+    // has to say about it stands over the window it concerns.
     txtPathExcel_->setText(Settings::get(kSection, kPathKey));
-    if (!txtPathExcel_->text().isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        loadFile();
-        QApplication::restoreOverrideCursor();
-    }
+    if (!txtPathExcel_->text().isEmpty())
+        PlaceWhenShown(this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                loadFile();
+                QApplication::restoreOverrideCursor();
+            });
+        });
 }
 
 FrmTool_BatchSale2::~FrmTool_BatchSale2() = default;
