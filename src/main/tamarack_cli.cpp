@@ -46,6 +46,8 @@ int runCommand()
     else if (cmd == QLatin1String("buylist")) rc = CmdBuylist(args);
     else if (cmd == QLatin1String("zip")) rc = CmdZip(args);
     else if (cmd == QLatin1String("find")) rc = CmdFind(args);
+    else if (cmd == QLatin1String("backup")) rc = CmdBackup(args);
+    else if (cmd == QLatin1String("restore")) rc = CmdRestore(args);
     else rc = UsageError(args, QStringLiteral("알 수 없는 명령입니다: ") + cmd);
     Out().flush();
     Err().flush();
@@ -63,7 +65,8 @@ bool needsGui(int argc, char** argv)
     QString error;
     if (!args.parse(raw, commandFlags(), &error)) return false;
     static const QStringList quiet = {QStringLiteral("import"), QStringLiteral("init"),   QStringLiteral("sql"),
-                                      QStringLiteral("match"),  QStringLiteral("whoami"), QStringLiteral("rights")};
+                                      QStringLiteral("match"),  QStringLiteral("whoami"), QStringLiteral("rights"),
+                                      QStringLiteral("backup"), QStringLiteral("restore")};
     return !quiet.contains(args.command()) && !args.command().isEmpty() && !WantsHelp(args);
 }
 } // namespace

@@ -16,6 +16,8 @@ int CmdNotes(const CliArgs& args);
 int CmdBuylist(const CliArgs& args);
 int CmdZip(const CliArgs& args);
 int CmdFind(const CliArgs& args);
+int CmdBackup(const CliArgs& args);
+int CmdRestore(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();
