@@ -118,6 +118,18 @@ private:
     int rc_ = SQLITE_ERROR;
 };
 
+// All pages in one step; a lock another connection holds is waited for as
+// long as any statement waits for one.
+int stepWhileBusy(sqlite3_backup* b)
+{
+    int rc = SQLITE_OK;
+    for (int waited = 0; (rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED; waited += 100) {
+        if (waited >= Database::kLockWaitMs) break;
+        sqlite3_sleep(100);
+    }
+    return rc;
+}
+
 // Copies every page of the live database in one step of the backup API:
 // one read transaction on the source, so the copy is one moment of it
 // while other programs go on writing (WAL lets them).
@@ -133,7 +145,7 @@ bool copySqlite(sqlite3* source, const QString& dest, QString* message)
         *message = out.error();
         return false;
     }
-    const int rc = sqlite3_backup_step(b, -1);
+    const int rc = stepWhileBusy(b);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         *message = QString::fromUtf8(sqlite3_errstr(rc));
@@ -205,12 +217,7 @@ bool restoreSqlite(const QString& file, const QString& live, QString* message)
         *message = dest.error();
         return false;
     }
-    int rc = SQLITE_OK;
-    // A busy destination is waited for as long as any statement waits.
-    for (int waited = 0; (rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED; waited += 100) {
-        if (waited >= Database::kLockWaitMs) break;
-        sqlite3_sleep(100);
-    }
+    const int rc = stepWhileBusy(b);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         *message = QString::fromUtf8(sqlite3_errstr(rc));
@@ -436,7 +443,11 @@ BackupOutcome MakeBackup(Database& db, BackupKind kind, const QDateTime& now, co
         out.message = QStringLiteral("데이터베이스가 열려 있지 않습니다.");
         return out;
     }
-    if (!ensureFolder(folder, &out.message)) return out;
+    QString why;
+    if (!ensureFolder(folder, &why)) {
+        out.message = QStringLiteral("백업을 만들지 못했습니다: ") + why;
+        return out;
+    }
     const SqlEngine engine = db.engine();
     const QString base = BackupBaseName(db.location());
     QString target;
@@ -446,7 +457,6 @@ BackupOutcome MakeBackup(Database& db, BackupKind kind, const QDateTime& now, co
     const QString temp = target + QStringLiteral(".part");
     removeTemporary(temp);
 
-    QString why;
     bool written = false;
     try {
         if (engine == SqlEngine::SQLite) {
