@@ -113,6 +113,7 @@ void FrmBackup::refresh()
         const int row = i + 1;
         sheet->setText(int(Col::Taken), row, b.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         sheet->setText(int(Col::Size), row, sizeText(b.size));
+        sheet->setAlignment(int(Col::Size), row, Qt::AlignRight | Qt::AlignVCenter);
         sheet->setText(int(Col::Kind), row, BackupKindText(b, tiers.at(i)));
         sheet->setText(int(Col::File), row, QFileInfo(b.path).fileName());
     }
