@@ -26,6 +26,7 @@
 namespace {
 struct Figures {
     double backupMs = 0;
+    double checkMs = 0;   // of that, the check of the copy
     double restoreMs = 0;
     qint64 backupBytes = 0;
 };
@@ -46,6 +47,14 @@ Figures measure(const QString& folder, int rounds)
         file = out.file;
     }
     f.backupBytes = QFileInfo(file).size();
+    std::vector<double> checks;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        if (!CheckBackupFile(file, MainDb().engine()).ok) qFatal("the backup does not pass its check");
+        checks.push_back(t.nsecsElapsed() / 1e6);
+    }
+    f.checkMs = Median(checks);
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
@@ -103,10 +112,11 @@ int main(int argc, char** argv)
     const Figures f = measure(dir.path() + QStringLiteral("/Backup"), rounds);
     CloseMainDB();
     out << QStringLiteral("SQLite, %1 sales and as many purchases, file %2 MB:\n").arg(sales).arg(fileBytes / 1048576.0, 0, 'f', 1)
-        << QStringLiteral("  backup %1 ms (copy, integrity check, rename; %2 MB), plain copy of the file %3 ms\n")
+        << QStringLiteral("  backup %1 ms (of it the check %4 ms; %2 MB), plain copy of the file %3 ms\n")
                .arg(f.backupMs, 0, 'f', 0)
                .arg(f.backupBytes / 1048576.0, 0, 'f', 1)
                .arg(Median(copies), 0, 'f', 0)
+               .arg(f.checkMs, 0, 'f', 0)
         << QStringLiteral("  restore %1 ms\n").arg(f.restoreMs, 0, 'f', 0) << Qt::flush;
 
     if (!pgUri.isEmpty()) {
@@ -130,9 +140,10 @@ int main(int argc, char** argv)
         CloseMainDB();
         server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
         out << QStringLiteral("PostgreSQL, the same slips, database %1:\n").arg(size)
-            << QStringLiteral("  backup %1 ms (pg_dump, archive check, rename; %2 MB)\n")
+            << QStringLiteral("  backup %1 ms (of it the check %3 ms; %2 MB)\n")
                    .arg(g.backupMs, 0, 'f', 0)
                    .arg(g.backupBytes / 1048576.0, 0, 'f', 1)
+                   .arg(g.checkMs, 0, 'f', 0)
             << QStringLiteral("  restore %1 ms\n").arg(g.restoreMs, 0, 'f', 0) << Qt::flush;
     }
     return 0;

@@ -10,13 +10,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerOnly | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 const QByteArray kDumpMagic("PGDMP");
@@ -456,6 +457,14 @@ BackupOutcome MakeBackup(Database& db, BackupKind kind, const QDateTime& now, co
     // A temporary name that no listing takes for a backup.
     const QString temp = target + QStringLiteral(".part");
     removeTemporary(temp);
+    // Made owner-only before a byte of the database is in it; SQLite takes
+    // an empty file as a new database, pg_dump writes into it.
+    if (const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600); fd >= 0) {
+        ::close(fd);
+    } else {
+        out.message = QStringLiteral("백업을 만들지 못했습니다: ") + QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + temp;
+        return out;
+    }
 
     bool written = false;
     try {
@@ -475,7 +484,7 @@ BackupOutcome MakeBackup(Database& db, BackupKind kind, const QDateTime& now, co
             why = check.message;
         }
     }
-    if (written && !(QFile::setPermissions(temp, kOwnerOnly) && syncToDisk(temp) && QFile::rename(temp, target))) {
+    if (written && !(syncToDisk(temp) && QFile::rename(temp, target))) {
         written = false;
         why = QStringLiteral("백업 파일을 쓸 수 없습니다: ") + target;
     }
