@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -338,6 +339,16 @@ QStringList otherSessions(Database& server, const QString& database)
     return out;
 }
 
+// A connection closed a moment ago (this program's own, just before the
+// restore) may still be listed while its server process ends.
+QStringList lingeringSessions(Database& server, const QString& database)
+{
+    QStringList sessions;
+    for (int waited = 0; !(sessions = otherSessions(server, database)).isEmpty() && waited < 3000; waited += 100)
+        QThread::msleep(100);
+    return sessions;
+}
+
 QString sessionsText(const QStringList& sessions)
 {
     return QStringLiteral("다른 프로그램이 데이터베이스를 쓰고 있어 복원할 수 없습니다. 모두 끝낸 뒤에 다시 하세요:\n")
@@ -364,7 +375,7 @@ bool restorePostgres(const QString& file, const DbLocation& live, QString* messa
         return false;
     }
     try {
-        if (const QStringList sessions = otherSessions(server, target); !sessions.isEmpty()) {
+        if (const QStringList sessions = lingeringSessions(server, target); !sessions.isEmpty()) {
             *message = sessionsText(sessions);
             return false;
         }

@@ -484,6 +484,7 @@ private slots:
                      QStringLiteral("--user"), QStringLiteral("ADMIN"), QStringLiteral("--yes")});
             return p.waitForStarted();
         };
+        waitForNoSessions();
         // A whole run first: how long a restore takes here.
         QElapsedTimer timer;
         {
@@ -491,7 +492,7 @@ private slots:
             timer.start();
             QVERIFY(startRestore(whole));
             QVERIFY(whole.waitForFinished(120000));
-            QCOMPARE(whole.exitCode(), 0);
+            QVERIFY2(whole.exitCode() == 0, whole.readAllStandardError().constData());
         }
         const qint64 full = timer.elapsed();
         QVERIFY(OpenMainDB(env->location()));
