@@ -132,6 +132,23 @@ int stepWhileBusy(sqlite3_backup* b)
     return rc;
 }
 
+// The backup API from one connection's database into another's.
+bool copyPages(sqlite3* source, const LiteFile& dest, QString* message)
+{
+    sqlite3_backup* b = sqlite3_backup_init(dest.handle(), "main", source, "main");
+    if (!b) {
+        *message = dest.error();
+        return false;
+    }
+    const int rc = stepWhileBusy(b);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        *message = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
 // Copies every page of the live database in one step of the backup API:
 // one read transaction on the source, so the copy is one moment of it
 // while other programs go on writing (WAL lets them).
@@ -142,17 +159,7 @@ bool copySqlite(sqlite3* source, const QString& dest, QString* message)
         *message = out.error();
         return false;
     }
-    sqlite3_backup* b = sqlite3_backup_init(out.handle(), "main", source, "main");
-    if (!b) {
-        *message = out.error();
-        return false;
-    }
-    const int rc = stepWhileBusy(b);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) {
-        *message = QString::fromUtf8(sqlite3_errstr(rc));
-        return false;
-    }
+    if (!copyPages(source, out, message)) return false;
     // One self-contained file, readable without a -wal or -shm beside it.
     QString error;
     out.column("PRAGMA journal_mode=DELETE", &error);
@@ -214,18 +221,7 @@ bool restoreSqlite(const QString& file, const QString& live, QString* message)
         *message = source.ok() ? dest.error() : source.error();
         return false;
     }
-    sqlite3_backup* b = sqlite3_backup_init(dest.handle(), "main", source.handle(), "main");
-    if (!b) {
-        *message = dest.error();
-        return false;
-    }
-    const int rc = stepWhileBusy(b);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) {
-        *message = QString::fromUtf8(sqlite3_errstr(rc));
-        return false;
-    }
-    return true;
+    return copyPages(source.handle(), dest, message);
 }
 
 // ------------------------------------------------------------ PostgreSQL
