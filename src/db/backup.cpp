@@ -72,6 +72,34 @@ QString engineText(SqlEngine engine)
     return engine == SqlEngine::SQLite ? QStringLiteral("SQLite 파일") : QStringLiteral("PostgreSQL 서버");
 }
 
+QString newerVersionText(int version);
+
+QString notOursText(const QString& file)
+{
+    return QStringLiteral("이 프로그램의 백업 파일이 아닙니다: ") + file;
+}
+
+QString damagedText(const QString& file, const QString& detail)
+{
+    return QStringLiteral("백업 파일이 손상되었습니다: ") + file + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail);
+}
+
+// The version a backup's version table holds, judged: ours, and one this
+// program knows.
+BackupCheck judgeVersion(int version, const QString& file, const QString& detail)
+{
+    BackupCheck c;
+    c.version = version;
+    if (version < 1)
+        c.message = QStringLiteral("백업 파일의 버전을 읽을 수 없습니다: ") + file
+                    + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail);
+    else if (version > kSchemaVersion)
+        c.message = newerVersionText(version);
+    else
+        c.ok = true;
+    return c;
+}
+
 QString newerVersionText(int version)
 {
     return QStringLiteral("백업의 데이터베이스 버전(%1)이 이 프로그램(%2)보다 새롭습니다. 프로그램을 업데이트한 뒤에 복원하세요.")
@@ -174,7 +202,7 @@ BackupCheck checkSqliteFile(const QString& file)
 {
     BackupCheck c;
     if (fileStart(file, kSqliteMagic.size()) != kSqliteMagic) {
-        c.message = QStringLiteral("이 프로그램의 백업 파일이 아닙니다: ") + file;
+        c.message = notOursText(file);
         return c;
     }
     LiteFile lite(file, SQLITE_OPEN_READONLY);
@@ -185,27 +213,15 @@ BackupCheck checkSqliteFile(const QString& file)
     QString error;
     const QStringList integrity = lite.column("PRAGMA integrity_check", &error);
     if (!error.isEmpty() || integrity != QStringList{QStringLiteral("ok")}) {
-        c.message = QStringLiteral("백업 파일이 손상되었습니다: ") + file + QLatin1Char('\n')
-                    + (error.isEmpty() ? integrity.mid(0, 3).join(QLatin1Char('\n')) : error);
+        c.message = damagedText(file, error.isEmpty() ? integrity.mid(0, 3).join(QLatin1Char('\n')) : error);
         return c;
     }
-    const QStringList tables = lite.column("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'dbversion'", &error);
-    if (tables.isEmpty()) {
-        c.message = QStringLiteral("이 프로그램의 백업 파일이 아닙니다: ") + file;
+    if (lite.column("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'dbversion'", &error).isEmpty()) {
+        c.message = notOursText(file);
         return c;
     }
     const QStringList version = lite.column("SELECT MAX(version) FROM dbversion", &error);
-    c.version = version.value(0).toInt();
-    if (!error.isEmpty() || c.version < 1) {
-        c.message = QStringLiteral("백업 파일의 버전을 읽을 수 없습니다: ") + file;
-        return c;
-    }
-    if (c.version > kSchemaVersion) {
-        c.message = newerVersionText(c.version);
-        return c;
-    }
-    c.ok = true;
-    return c;
+    return judgeVersion(error.isEmpty() ? version.value(0).toInt() : 0, file, error);
 }
 
 // The backup API into the live database: the destination's write lock is
@@ -272,7 +288,7 @@ BackupCheck checkPgDump(const QString& file)
 {
     BackupCheck c;
     if (fileStart(file, kDumpMagic.size()) != kDumpMagic) {
-        c.message = QStringLiteral("이 프로그램의 백업 파일이 아닙니다: ") + file;
+        c.message = notOursText(file);
         return c;
     }
     const QString restore = PgToolPath(QStringLiteral("pg_restore"));
@@ -282,33 +298,24 @@ BackupCheck checkPgDump(const QString& file)
     }
     const PgToolRun list = RunPgTool(restore, {QStringLiteral("--list"), file});
     if (!list.started || list.exitCode != 0) {
-        c.message = QStringLiteral("백업 파일이 손상되었습니다: ") + file + QLatin1Char('\n') + list.err;
+        c.message = damagedText(file, list.err);
         return c;
     }
     if (!QString::fromUtf8(list.out).contains(QRegularExpression(QStringLiteral("TABLE DATA \\S+ dbversion ")))) {
-        c.message = QStringLiteral("이 프로그램의 백업 파일이 아닙니다: ") + file;
+        c.message = notOursText(file);
         return c;
     }
     // The version table's rows, as the COPY text pg_restore writes them.
     const PgToolRun data = RunPgTool(restore, {QStringLiteral("--data-only"), QStringLiteral("--table=dbversion"),
                                                   QStringLiteral("--file=-"), file});
+    int version = 0;
     bool inCopy = false;
     for (const QByteArray& line : data.out.split('\n')) {
         if (line.startsWith("COPY ")) inCopy = true;
         else if (line == "\\.") inCopy = false;
-        else if (inCopy) c.version = qMax(c.version, line.trimmed().toInt());
+        else if (inCopy) version = qMax(version, line.trimmed().toInt());
     }
-    if (data.exitCode != 0 || c.version < 1) {
-        c.message = QStringLiteral("백업 파일의 버전을 읽을 수 없습니다: ") + file
-                    + (data.err.isEmpty() ? QString() : QLatin1Char('\n') + data.err);
-        return c;
-    }
-    if (c.version > kSchemaVersion) {
-        c.message = newerVersionText(c.version);
-        return c;
-    }
-    c.ok = true;
-    return c;
+    return judgeVersion(data.exitCode == 0 ? version : 0, file, data.err);
 }
 
 QString quotedName(const QString& name)
