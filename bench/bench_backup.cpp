@@ -8,6 +8,7 @@
 // reopening. For scale, SQLite's side also times a plain copy of the file
 // with its flush to the disk.
 #include "bench_seed.h"
+#include "core/file_sync.h"
 #include "core/prompter.h"
 #include "db/backup.h"
 #include "db/pg_tools.h"
@@ -20,8 +21,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 struct Figures {
@@ -72,10 +71,7 @@ double plainCopyMs(const QString& from, const QString& to)
     QElapsedTimer t;
     t.start();
     QFile::remove(to);
-    if (!QFile::copy(from, to)) qFatal("cannot copy %s", qPrintable(from));
-    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
-    ::fsync(fd);
-    ::close(fd);
+    if (!QFile::copy(from, to) || !SyncToDisk(to)) qFatal("cannot copy %s", qPrintable(from));
     return t.nsecsElapsed() / 1e6;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "db/backup.h"
 
+#include "core/file_sync.h"
 #include "core/prompter.h"
 #include "db/options.h"
 #include "db/pg_tools.h"
@@ -11,11 +12,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QThread>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 constexpr QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -39,18 +36,6 @@ bool ensureFolder(const QString& folder, QString* message)
     }
     QFile::setPermissions(folder, kOwnerFolder);
     return true;
-}
-
-// A name in the folder is taken only once a backup is whole there, so the
-// temporary one must be flushed to the disk before the rename, and the
-// rename itself after it.
-bool syncToDisk(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 void removeTemporary(const QString& temp)
@@ -473,10 +458,8 @@ BackupOutcome MakeBackup(Database& db, BackupKind kind, const QDateTime& now, co
     removeTemporary(temp);
     // Made owner-only before a byte of the database is in it; SQLite takes
     // an empty file as a new database, pg_dump writes into it.
-    if (const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600); fd >= 0) {
-        ::close(fd);
-    } else {
-        out.message = QStringLiteral("백업을 만들지 못했습니다: ") + QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + temp;
+    if (!CreateOwnerOnlyFile(temp, &why)) {
+        out.message = QStringLiteral("백업을 만들지 못했습니다: ") + why + QStringLiteral(": ") + temp;
         return out;
     }
 
@@ -498,7 +481,9 @@ BackupOutcome MakeBackup(Database& db, BackupKind kind, const QDateTime& now, co
             why = check.message;
         }
     }
-    if (written && !(syncToDisk(temp) && QFile::rename(temp, target))) {
+    // A name in the folder is taken only once a backup is whole there: the
+    // file reaches the disk before the rename, the rename after it.
+    if (written && !(SyncToDisk(temp) && QFile::rename(temp, target))) {
         written = false;
         why = QStringLiteral("백업 파일을 쓸 수 없습니다: ") + target;
     }
@@ -507,7 +492,7 @@ BackupOutcome MakeBackup(Database& db, BackupKind kind, const QDateTime& now, co
         out.message = QStringLiteral("백업을 만들지 못했습니다: ") + why;
         return out;
     }
-    syncToDisk(folder);
+    SyncToDisk(folder);
     out.ok = true;
     out.file = target;
     if (kind == BackupKind::Regular)
