@@ -25,7 +25,7 @@
 namespace {
 struct Figures {
     double backupMs = 0;
-    double checkMs = 0;   // of that, the check of the copy
+    double checkMs = 0;   // the check alone, as every backup runs it
     double restoreMs = 0;
     qint64 backupBytes = 0;
 };
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     const Figures f = measure(dir.path() + QStringLiteral("/Backup"), rounds);
     CloseMainDB();
     out << QStringLiteral("SQLite, %1 sales and as many purchases, file %2 MB:\n").arg(sales).arg(fileBytes / 1048576.0, 0, 'f', 1)
-        << QStringLiteral("  backup %1 ms (of it the check %4 ms; %2 MB), plain copy of the file %3 ms\n")
+        << QStringLiteral("  backup %1 ms (the check of a copy alone %4 ms; %2 MB), plain copy of the file %3 ms\n")
                .arg(f.backupMs, 0, 'f', 0)
                .arg(f.backupBytes / 1048576.0, 0, 'f', 1)
                .arg(Median(copies), 0, 'f', 0)
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         CloseMainDB();
         server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
         out << QStringLiteral("PostgreSQL, the same slips, database %1:\n").arg(size)
-            << QStringLiteral("  backup %1 ms (of it the check %3 ms; %2 MB)\n")
+            << QStringLiteral("  backup %1 ms (the check of a dump alone %3 ms; %2 MB)\n")
                    .arg(g.backupMs, 0, 'f', 0)
                    .arg(g.backupBytes / 1048576.0, 0, 'f', 1)
                    .arg(g.checkMs, 0, 'f', 0)
