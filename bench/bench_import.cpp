@@ -17,7 +17,9 @@
 // rounds, ratios medians of each round's ratio.
 #include "core/prompter.h"
 #include "db/database.h"
+#include "bench_seed.h"
 #include "db/options.h"
+#include "db/pg_tools.h"
 #include "db/schema.h"
 #include "orders/order_import.h"
 #include "rules/login_user.h"
@@ -41,59 +43,7 @@
 
 namespace {
 
-constexpr int kProducts = 300;
-constexpr int kSuppliers = 12;
 const QString kMonth = QStringLiteral("2026-12");
-
-QString productCode(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
-QString supplierAlias(int i) { return QStringLiteral("공급%1").arg(i); }
-
-void seed(Database& db, int years)
-{
-    Transaction tx(db);
-    db.exec("INSERT INTO customer (code, ocode, part, compname, compalias, taxmode, charge) "
-            "VALUES ('K0001', 1, 1, '한빛초등학교', '한빛초', 2, '01')");
-    for (int s = 0; s < kSuppliers; ++s)
-        db.exec(QStringLiteral("INSERT INTO customer (code, ocode, part, compname, compalias, taxmode) "
-                               "VALUES ('S%1', 1, 0, '공급처 %1', '%2', 1)")
-                    .arg(s)
-                    .arg(supplierAlias(s)));
-    for (int i = 0; i < kProducts; ++i) {
-        const QString p = productCode(i);
-        db.exec(QStringLiteral("INSERT INTO product_m (code, name, norm, unit, taxmode, bmanage) "
-                               "VALUES ('%1', '상품 %2', '1kg', 'kg', %3, 1)")
-                    .arg(p)
-                    .arg(i)
-                    .arg(i % 3 == 0 ? 1 : 0));
-        db.exec(QStringLiteral("INSERT INTO product_d (pcode, ocode, buyprice, saleprice, safeqnt) "
-                               "VALUES ('%1', 1, %2, %3, 0)")
-                    .arg(p)
-                    .arg(1000 + i * 10)
-                    .arg(1300 + i * 10));
-        db.exec(QStringLiteral("INSERT INTO invn_real (ocode, scode, pcode, qnt) VALUES (1, 1, '%1', 100000)").arg(p));
-        db.exec(QStringLiteral("INSERT INTO prodmatch (ccode, pcode, extpcode, extpname, extpnorm, extunit) "
-                               "VALUES ('K0001', '%1', '', '주문상품 %2', '1kg', 'kg')")
-                    .arg(p)
-                    .arg(i));
-    }
-    // Earlier sales and purchases, about 150 a day.
-    Statement& sale = db.prepared("INSERT INTO sale (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
-                                  "dealdate, regucode, tcode) VALUES (?, 1, 'K0001', 1, ?, 1, 1000, 1000, 1000, ?, '01', 1)");
-    Statement& buy = db.prepared("INSERT INTO buy (code, ocode, ccode, scode, pcode, qnt, price, amount, total, "
-                                 "dealdate, regucode, tcode) VALUES (?, 1, 'S0', 1, ?, 1, 900, 900, 900, ?, '01', 1)");
-    const QDate first = QDate(2026, 12, 1).addYears(-years);
-    const int days = int(first.daysTo(QDate(2026, 12, 1)));
-    for (int d = 0; d < days; ++d) {
-        const QDate day = first.addDays(d);
-        for (int n = 1; n <= 150; ++n) {
-            const QString code = day.toString("yyMMdd") + QStringLiteral("01") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
-            db.run(sale, {code, productCode(n % kProducts), day.toString("yyyy-MM-dd")});
-            db.run(buy, {code, productCode(n % kProducts), day.toString("yyyy-MM-dd")});
-        }
-    }
-    tx.commit();
-    if (db.engine() == SqlEngine::SQLite) db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-}
 
 OrderGrid makeSheet(int* cells, const QString& xlsxPath)
 {
@@ -254,25 +204,10 @@ double rawImport(const QString& file, const OrderGrid& grid, bool normalSync)
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-QString optionValue(const QStringList& args, const QString& name, const QString& fallback = {})
-{
-    const int i = int(args.indexOf(name));
-    return i > 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
-
 // The same URI with another database name.
 DbLocation pgDatabase(const QString& uri, const QString& name)
 {
-    QUrl url(uri);
-    url.setPath(QLatin1Char('/') + name);
-    return DbLocation::parse(url.toString());
+    return DbLocation::parse(PgUriWithDatabase(uri, name));
 }
 
 } // namespace
@@ -285,9 +220,9 @@ int main(int argc, char** argv)
     // --normal: every side with synchronous=NORMAL, which takes the disk's
     // flush out of every commit and shows the cost of the code itself.
     const bool normalSync = args.contains(QStringLiteral("--normal"));
-    const int rounds = std::max(1, optionValue(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt());
-    const int years = std::max(0, optionValue(args, QStringLiteral("--years"), QStringLiteral("1")).toInt());
-    const QString pgUri = optionValue(args, QStringLiteral("--pg"));
+    const int rounds = std::max(1, OptionValue(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt());
+    const int years = std::max(0, OptionValue(args, QStringLiteral("--years"), QStringLiteral("1")).toInt());
+    const QString pgUri = OptionValue(args, QStringLiteral("--pg"));
     ConsolePrompter prompter(ConsolePrompter::Mode::AlwaysYes);
     ScopedPrompter scope(&prompter);
     QTemporaryDir dir;
@@ -299,7 +234,7 @@ int main(int argc, char** argv)
         Database db(QStringLiteral("seed"));
         DbError e;
         if (!db.open(DbLocation::parse(seedFolder), &e)) qFatal("%s", qPrintable(e.description));
-        seed(db, years);
+        SeedSlips(db, years);
     }
     int cells = 0;
     const QString sheetFile = dir.path() + "/order.xlsx";
@@ -320,7 +255,7 @@ int main(int argc, char** argv)
         Database db(QStringLiteral("seed-pg"));
         if (!db.open(pgDatabase(pgUri, seedDb), &e)) qFatal("%s", qPrintable(e.description));
         out << "seeding the server..." << Qt::endl;
-        seed(db, years);
+        SeedSlips(db, years);
     }
     auto freshPg = [&] {
         server->exec("DROP DATABASE IF EXISTS " + runDb);
@@ -426,7 +361,7 @@ int main(int argc, char** argv)
                .arg(normalSync ? "NORMAL" : "FULL")
                .arg(rounds);
     for (const Side& side : sides) {
-        const double ms = median(side.ms);
+        const double ms = Median(side.ms);
         out << QStringLiteral("%1: %2 ms, %3 us per cell\n").arg(side.name, -22).arg(ms, 7, 'f', 0).arg(ms * 1000 / cells, 6, 'f', 0);
     }
     // The ratios are medians of each round's own ratio: the sides of one
@@ -435,7 +370,7 @@ int main(int argc, char** argv)
     auto ratio = [&](size_t a, size_t b) {
         std::vector<double> perRound;
         for (int r = 0; r < rounds; ++r) perRound.push_back(sides[a].ms[size_t(r)] / sides[b].ms[size_t(r)]);
-        return median(perRound);
+        return Median(perRound);
     };
     out << QStringLiteral("sqlite, import in process / raw: %1\n").arg(ratio(1, 0), 0, 'f', 2);
     out << QStringLiteral("sqlite, import command / raw:    %1\n").arg(ratio(2, 0), 0, 'f', 2);

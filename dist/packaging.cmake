@@ -35,4 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # the screens and printouts need, and Qt's own Korean texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, fonts-nanum, qt6-translations-l10n")
+# Backups of a database on a server run its client's pg_dump and pg_restore;
+# an office on the embedded SQLite file does without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "postgresql-client")
 include(CPack)

@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "db/backup.h"
 #include "db/database.h"
 #include "db/options.h"
 #include "db/schema.h"
@@ -120,7 +121,7 @@ InitResult InitApp(bool askToCreate)
     }
     if (!OpenMainDB(loc)) return result;
     DbError upgradeError;
-    if (!UpgradeSchema(MainDb(), &upgradeError)) {
+    if (!UpgradeSchemaWithBackup(MainDb(), &upgradeError, QDateTime::currentDateTime())) {
         WarnMsg(QStringLiteral("DB 연결 실패") + QLatin1Char('\n') + QString::number(upgradeError.number)
                     + QStringLiteral(" : ") + upgradeError.description,
                 QStringLiteral("오류"));

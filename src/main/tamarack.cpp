@@ -14,11 +14,13 @@
 // screenshot shows it at work.
 
 #include "core/prompter.h"
+#include "db/backup.h"
 #include "db/database.h"
 #include "db/options.h"
 #include "db/startup.h"
 #include "ui/app/frm_login.h"
 #include "ui/app/first_start.h"
+#include "ui/app/frm_backup.h"
 #include "ui/app/frm_main.h"
 #include "db/last_resort.h"
 #include "ui/app/guarded_application.h"
@@ -31,6 +33,7 @@
 #include "ui/orders/order_windows.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QCommandLineParser>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -136,6 +139,7 @@ int main(int argc, char** argv)
             QWidget* window = CreateMasterWindow(name);
             if (!window) window = CreateImportWindow(name);
             if (!window) window = CreateOrderWindow(name);
+            if (!window && name == QLatin1String("FrmBackup")) window = new FrmBackup;
             if (window) lastOpened = main.addChildWindow(window);
             else
                 qWarning("no window named %s (%s)", qPrintable(name),
@@ -162,6 +166,9 @@ int main(int argc, char** argv)
             QApplication::setQuitOnLastWindowClosed(true);
         }
         rc = app.exec();
+        // The day's backup comes after the quit question; whatever becomes
+        // of it, the program ends.
+        if (!parser.isSet(mainShot)) BackupAtProgramEnd(QDateTime::currentDateTime());
     }
     DestroyApp();
     return rc;

@@ -48,6 +48,8 @@ int runCommand()
     else if (cmd == QLatin1String("find")) rc = CmdFind(args);
     else if (cmd == QLatin1String("holidays")) rc = CmdHolidays(args);
     else if (cmd == QLatin1String("template")) rc = CmdTemplate(args);
+    else if (cmd == QLatin1String("backup")) rc = CmdBackup(args);
+    else if (cmd == QLatin1String("restore")) rc = CmdRestore(args);
     else rc = UsageError(args, QStringLiteral("알 수 없는 명령입니다: ") + cmd);
     Out().flush();
     Err().flush();
@@ -66,7 +68,7 @@ bool needsGui(int argc, char** argv)
     if (!args.parse(raw, commandFlags(), &error)) return false;
     static const QStringList quiet = {QStringLiteral("import"), QStringLiteral("init"),   QStringLiteral("sql"),
                                       QStringLiteral("match"),  QStringLiteral("whoami"), QStringLiteral("rights"),
-                                      QStringLiteral("holidays")};
+                                      QStringLiteral("holidays"), QStringLiteral("backup"), QStringLiteral("restore")};
     return !quiet.contains(args.command()) && !args.command().isEmpty() && !WantsHelp(args);
 }
 } // namespace

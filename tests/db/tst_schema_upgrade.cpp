@@ -33,13 +33,7 @@ class TestSchemaUpgrade : public QObject {
             QStringList rows;
             for (int r = 0; r < rs.count(); ++r) {
                 QStringList cells;
-                for (int c = 0; c < rs.fieldCount(); ++c) {
-                    const QVariant v = rs.at(r, c);
-                    const int type = v.typeId();
-                    const bool numeric = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double;
-                    cells << (v.isNull() ? QStringLiteral("<null>")
-                                         : numeric ? QString::number(v.toDouble(), 'g', 17) : v.toString());
-                }
+                for (int c = 0; c < rs.fieldCount(); ++c) cells << CellText(rs.at(r, c));
                 rows << cells.join(QLatin1Char('\t'));
             }
             std::sort(rows.begin(), rows.end());

@@ -155,3 +155,10 @@ CliResult RunCli(const QString& home, const QStringList& args, const QByteArray&
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
+
+QString CellText(const QVariant& v)
+{
+    const int type = v.typeId();
+    const bool numeric = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double;
+    return v.isNull() ? QStringLiteral("<null>") : numeric ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+}

@@ -56,6 +56,10 @@ QString PgUri(const QString& database);
 QString CreatePgTestDatabase(const QString& collation = {});
 void DropPgTestDatabase(const QString& name);
 
+// A cell of a row set as comparable text: numbers of either engine's types
+// alike, "<null>" for a null.
+QString CellText(const QVariant& value);
+
 // Skips a test that only makes sense on one engine.
 #define SQLITE_ONLY()                                                           \
     do {                                                                        \

@@ -18,6 +18,8 @@ int CmdZip(const CliArgs& args);
 int CmdFind(const CliArgs& args);
 int CmdHolidays(const CliArgs& args);
 int CmdTemplate(const CliArgs& args);
+int CmdBackup(const CliArgs& args);
+int CmdRestore(const CliArgs& args);
 
 QTextStream& Out();
 QTextStream& Err();

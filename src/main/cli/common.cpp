@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/prompter.h"
+#include "db/backup.h"
 #include "db/database.h"
 #include "db/options.h"
 #include "db/schema.h"
@@ -37,7 +38,7 @@ bool OpenDbForCommand(const CliArgs& args)
     }
     if (!OpenMainDB(loc)) return false;
     DbError e;
-    if (!UpgradeSchema(MainDb(), &e)) {
+    if (!UpgradeSchemaWithBackup(MainDb(), &e, QDateTime::currentDateTime())) {
         Err() << "tamarack-cli: DB 연결 실패\n" << e.number << " : " << e.description << "\n";
         Err().flush();
         CloseMainDB();

@@ -9,6 +9,7 @@
 #include "rules/login.h"
 #include "rules/login_user.h"
 #include "ui/app/choose_dialogs.h"
+#include "ui/app/frm_backup.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/grid/form_layout.h"
 #include "ui/grid/sheet_view.h"
@@ -250,6 +251,7 @@ void frmMain::buildMenus()
         addBackgroundActions(bg);
     });
     addBackgroundActions(bg);
+    tools->addAction(QStringLiteral("백업 및 복원"), this, &frmMain::openBackupWindow);
 
     bar->addAction(QStringLiteral(" 원격지원(&E) "), this, &frmMain::openRemoteSupport);
     windowMenu_ = bar->addMenu(QStringLiteral("창(&W)"));
@@ -464,6 +466,19 @@ QWidget* frmMain::openMaster(const QString& menuText)
         return window ? addChildWindow(window) : nullptr;
     }
     return nullptr;
+}
+
+QWidget* frmMain::openBackupWindow()
+{
+    if (!BackupWindowAllowed()) return nullptr;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        QWidget* w = sub->widget();
+        if (w && sub->isVisible() && FormName(w) == QLatin1String("FrmBackup")) {
+            BringFormToFront(w);
+            return w;
+        }
+    }
+    return addChildWindow(new FrmBackup);
 }
 
 void frmMain::startCalculator()

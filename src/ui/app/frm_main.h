@@ -83,6 +83,8 @@ public:
     // or when the entry's window was modal.
     QWidget* openMaster(const QString& menuText);
     QMenu* mastersMenu() const { return mastersMenu_; }
+    // "백업 및 복원" of "보조관리(&T)": its authority, then its window.
+    QWidget* openBackupWindow();
 
     void DispLUserInfo();
     void loadMainBG();
