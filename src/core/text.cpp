@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include <charconv>
+#include <limits>
+
 #include <algorithm>
 #include <iterator>
 
@@ -175,9 +178,28 @@ double LenientNumber(const QString& text)
         if (j - i - 1 > 0 || digits > 0) i = j;
     }
     if (digits == 0) return 0.0;
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    return ok ? v : 0.0;
+    // An exponent belongs to the number ("1e-07", "1.5E+2"), as a
+    // spreadsheet writes very small and very large values; "12e" and "3E+"
+    // end before the letter.
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))) ++j;
+        const int exponentDigits = j;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128) ++j;
+        if (j > exponentDigits) i = j;
+    }
+    QByteArray number = text.mid(start, i - start).toLatin1();
+    if (number.startsWith('+')) number.remove(0, 1);
+    double v = 0;
+    const auto r = std::from_chars(number.constData(), number.constData() + number.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Past the range: an infinity that callers can refuse, not a
+        // quietly wrong number; below it, 0.
+        const bool tiny = number.contains("e-") || number.contains("E-");
+        const double huge = std::numeric_limits<double>::infinity();
+        return tiny ? 0.0 : (number.startsWith('-') ? -huge : huge);
+    }
+    return v;
 }
 
 int LenientInt(const QString& text)

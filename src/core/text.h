@@ -29,8 +29,9 @@ bool IsHangulInitialsWord(const QString& text);
 QString FormatMsg(const QString& text, const QStringList& args);
 // A database null (or invalid variant) reads as "".
 QString NullToEmpty(const QVariant& value);
-// The longest leading decimal number of the text; 0 when there is none
-// ("12kg" reads 12, "" reads 0, "-3.5" reads -3.5).
+// The longest leading decimal number of the text, with its exponent; 0
+// when there is none ("12kg" reads 12, "" reads 0, "-3.5" reads -3.5,
+// "1e-07" reads 0.0000001; "1e999" reads infinity).
 double LenientNumber(const QString& text);
 int LenientInt(const QString& text);
 // "text(extra)", or the text alone when extra is empty.
