@@ -50,7 +50,8 @@ int charWidth(char32_t cp)
     return known ? known : cp949Width(char16_t(cp));
 }
 
-QByteArray convert(const char* to, const char* from, const QByteArray& input, bool skipInvalid)
+QByteArray convert(const char* to, const char* from, const QByteArray& input, bool skipInvalid,
+                   bool* sawInvalid = nullptr)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1)) return {};
@@ -68,6 +69,7 @@ QByteArray convert(const char* to, const char* from, const QByteArray& input, bo
             op = out.data() + used;
             ol = size_t(out.size() - used);
         } else if (errno == EILSEQ || errno == EINVAL) {
+            if (sawInvalid) *sawInvalid = true;
             // A character the target cannot hold becomes "?", as the legacy
             // conversion did; a broken input sequence is skipped.
             const bool fromUtf8 = qstrcmp(from, "UTF-8") == 0;
@@ -135,6 +137,14 @@ QByteArray ToCp949(const QString& text)
 QString FromCp949(const QByteArray& bytes)
 {
     return QString::fromUtf8(convert("UTF-8", "CP949", bytes, false));
+}
+
+std::optional<QString> StrictFromCp949(const QByteArray& bytes)
+{
+    bool invalid = false;
+    const QByteArray utf8 = convert("UTF-8", "CP949", bytes, false, &invalid);
+    if (invalid) return std::nullopt;
+    return QString::fromUtf8(utf8);
 }
 
 QString Base64Encode(const QString& text)

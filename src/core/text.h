@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // Text measuring and conversion in the legacy Korean code page (949), where a
 // Hangul syllable takes two bytes. Database widths and file formats of this
@@ -13,6 +14,9 @@ int ByteLen(const QString& text);
 QString LeftBytes(const QString& text, int n, bool noPad = false);
 QByteArray ToCp949(const QString& text);
 QString FromCp949(const QByteArray& bytes);
+// The bytes read as code page 949, or nullopt when a sequence in them is
+// none of its characters (FromCp949 would show it as "?").
+std::optional<QString> StrictFromCp949(const QByteArray& bytes);
 
 QString Base64Encode(const QString& text);
 QString Base64Decode(const QString& text);

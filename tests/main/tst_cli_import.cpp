@@ -295,6 +295,8 @@ private Q_SLOTS:
         const QStringList args = {"import", "--user", "CLERK", "--customer", "K0001", "--warehouse", "1",
                                   "--month", "2026-12", "--yes", examples + "/order_2026-12.xlsx"};
         QCOMPARE(RunCli(home, args, "wrong").exitCode, 1);
+        QCOMPARE(RunCli(home, {"rights", "grant", "--user", "ADMIN", "--to", "01", "--menu", "FrmTool_BatchSale2"}).exitCode,
+                 0);
         QCOMPARE(RunCli(home, args, "1234").exitCode, 0);
         QCOMPARE(sql(home, "SELECT DISTINCT SUBSTR(code, 7, 2) FROM sale"), QStringLiteral("SUBSTR(code, 7, 2)\n01\n"));
     }

@@ -135,7 +135,10 @@ private Q_SLOTS:
 
         r = RunCli(home.path(), {"rights", "revoke", "--user", "ADMIN", "--to", "01", "--menu", "buypricehide"});
         QCOMPARE(r.out, QStringLiteral("revoked\tBUYPRICEHIDE\t01\n"));
-        QCOMPARE(sql(QStringLiteral("SELECT menuname FROM app_menu")), QStringLiteral("menuname\nBUYPRICEHIDE\n"));
+        // The name stays registered, as does the import's, asked for by the
+        // administrator's import above.
+        QCOMPARE(sql(QStringLiteral("SELECT menuname FROM app_menu ORDER BY menuname")),
+                 QStringLiteral("menuname\nBUYPRICEHIDE\nFRMTOOL_BATCHSALE2\n"));
         QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) FROM priv_menu")), QStringLiteral("COUNT(*)\n0\n"));
     }
 };
