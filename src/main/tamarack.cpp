@@ -14,6 +14,7 @@
 // (F5, ...) to the last one opened, as the clerk would press them, so that a
 // screenshot shows it at work.
 
+#include "core/paths.h"
 #include "core/prompter.h"
 #include "db/database.h"
 #include "db/options.h"
@@ -55,6 +56,7 @@ bool saveShot(QWidget* window, const QString& file)
 
 int main(int argc, char** argv)
 {
+    KeepNewFilesPrivate();
     InstallLastResortHandler();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamarack"));
