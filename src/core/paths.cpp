@@ -2,8 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 QString ProgramFolder()
 {
@@ -51,4 +56,32 @@ QString ExecutableName()
 {
     const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     return path.isEmpty() ? QStringLiteral("tamarack") : QFileInfo(path).fileName();
+}
+
+void KeepNewFilesPrivate()
+{
+#ifndef Q_OS_WIN
+    umask(077);
+#endif
+}
+
+void MakeFilePrivate(const QString& path)
+{
+#ifndef Q_OS_WIN
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+QString OthersCanReadWarning(const QString& path)
+{
+#ifndef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.exists() && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)))
+        return QStringLiteral("경고: 다른 사용자도 이 파일을 읽을 수 있습니다 (chmod 600 으로 막으세요): ") + path;
+#else
+    Q_UNUSED(path);
+#endif
+    return {};
 }

@@ -13,3 +13,16 @@ QString ZipDbPath();                // program folder + "/dbs/dbPost.db"
 QString LimitRecIniPath();          // program folder + "/LimitRec.INI"
 QString FormIniPath(const QString& windowName);  // FormIni/<window>.ini
 QString ExecutableName();           // the running executable's file name
+
+// Makes every folder and file the process creates from now on its user's
+// alone (folders 0700, files 0600): the program folder, the database, the
+// settings with a remembered password, backups and exported workbooks. An
+// existing folder or file keeps the mode the office gave it. On Windows the
+// user's own profile folders already keep others out.
+void KeepNewFilesPrivate();
+// Makes one existing file its owner's alone (the settings file before a
+// password goes into it).
+void MakeFilePrivate(const QString& path);
+// A warning line when users other than the owner may read the file, ""
+// otherwise.
+QString OthersCanReadWarning(const QString& path);

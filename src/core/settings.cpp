@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/paths.h"
+
 #include "core/prompter.h"
 #include "core/text.h"
 
@@ -52,6 +54,8 @@ bool Settings::saveIn(const QString& app, const QString& section, const QString&
     QSettings s(fileFor(app), QSettings::IniFormat);
     s.setValue(keyPath(section, key), value);
     s.sync();
+    // The file may hold the remembered password: its user's alone.
+    MakeFilePrivate(s.fileName());
     return s.status() == QSettings::NoError;
 }
 

@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include <charconv>
+#include <limits>
+
 #include <algorithm>
 #include <iterator>
 
@@ -47,7 +50,8 @@ int charWidth(char32_t cp)
     return known ? known : cp949Width(char16_t(cp));
 }
 
-QByteArray convert(const char* to, const char* from, const QByteArray& input, bool skipInvalid)
+QByteArray convert(const char* to, const char* from, const QByteArray& input, bool skipInvalid,
+                   bool* sawInvalid = nullptr)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1)) return {};
@@ -65,6 +69,7 @@ QByteArray convert(const char* to, const char* from, const QByteArray& input, bo
             op = out.data() + used;
             ol = size_t(out.size() - used);
         } else if (errno == EILSEQ || errno == EINVAL) {
+            if (sawInvalid) *sawInvalid = true;
             // A character the target cannot hold becomes "?", as the legacy
             // conversion did; a broken input sequence is skipped.
             const bool fromUtf8 = qstrcmp(from, "UTF-8") == 0;
@@ -134,6 +139,14 @@ QString FromCp949(const QByteArray& bytes)
     return QString::fromUtf8(convert("UTF-8", "CP949", bytes, false));
 }
 
+std::optional<QString> StrictFromCp949(const QByteArray& bytes)
+{
+    bool invalid = false;
+    const QByteArray utf8 = convert("UTF-8", "CP949", bytes, false, &invalid);
+    if (invalid) return std::nullopt;
+    return QString::fromUtf8(utf8);
+}
+
 QString Base64Encode(const QString& text)
 {
     return QString::fromLatin1(ToCp949(text).toBase64());
@@ -175,9 +188,28 @@ double LenientNumber(const QString& text)
         if (j - i - 1 > 0 || digits > 0) i = j;
     }
     if (digits == 0) return 0.0;
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    return ok ? v : 0.0;
+    // An exponent belongs to the number ("1e-07", "1.5E+2"), as a
+    // spreadsheet writes very small and very large values; "12e" and "3E+"
+    // end before the letter.
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))) ++j;
+        const int exponentDigits = j;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128) ++j;
+        if (j > exponentDigits) i = j;
+    }
+    QByteArray number = text.mid(start, i - start).toLatin1();
+    if (number.startsWith('+')) number.remove(0, 1);
+    double v = 0;
+    const auto r = std::from_chars(number.constData(), number.constData() + number.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Past the range: an infinity that callers can refuse, not a
+        // quietly wrong number; below it, 0.
+        const bool tiny = number.contains("e-") || number.contains("E-");
+        const double huge = std::numeric_limits<double>::infinity();
+        return tiny ? 0.0 : (number.startsWith('-') ? -huge : huge);
+    }
+    return v;
 }
 
 int LenientInt(const QString& text)

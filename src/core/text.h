@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // Text measuring and conversion in the legacy Korean code page (949), where a
 // Hangul syllable takes two bytes. Database widths and file formats of this
@@ -13,6 +14,9 @@ int ByteLen(const QString& text);
 QString LeftBytes(const QString& text, int n, bool noPad = false);
 QByteArray ToCp949(const QString& text);
 QString FromCp949(const QByteArray& bytes);
+// The bytes read as code page 949, or nullopt when a sequence in them is
+// none of its characters (FromCp949 would show it as "?").
+std::optional<QString> StrictFromCp949(const QByteArray& bytes);
 
 QString Base64Encode(const QString& text);
 QString Base64Decode(const QString& text);
@@ -29,8 +33,9 @@ bool IsHangulInitialsWord(const QString& text);
 QString FormatMsg(const QString& text, const QStringList& args);
 // A database null (or invalid variant) reads as "".
 QString NullToEmpty(const QVariant& value);
-// The longest leading decimal number of the text; 0 when there is none
-// ("12kg" reads 12, "" reads 0, "-3.5" reads -3.5).
+// The longest leading decimal number of the text, with its exponent; 0
+// when there is none ("12kg" reads 12, "" reads 0, "-3.5" reads -3.5,
+// "1e-07" reads 0.0000001; "1e999" reads infinity).
 double LenientNumber(const QString& text);
 int LenientInt(const QString& text);
 // "text(extra)", or the text alone when extra is empty.

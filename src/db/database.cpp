@@ -1,4 +1,6 @@
 #include "db/database.h"
+#include "core/console.h"
+#include "core/paths.h"
 
 #include "core/prompter.h"
 #include "core/text.h"
@@ -1107,7 +1109,13 @@ bool OpenDataFile(Database& db, const QString& file)
 
 bool OpenMainDB(const DbLocation& location)
 {
-    return OpenDB(MainDb(), location);
+    if (!OpenDB(MainDb(), location)) return false;
+    // The file's own mode is the boundary of an embedded database: say so
+    // when it lets others read, but leave the mode as the office set it.
+    if (location.isFolder())
+        if (const QString warning = OthersCanReadWarning(location.sqliteFile()); !warning.isEmpty())
+            ConsoleErr() << warning << "\n" << Qt::flush;
+    return true;
 }
 
 void CloseMainDB()

@@ -1,6 +1,7 @@
 #include "db/location.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -29,9 +30,15 @@ QString DbLocation::sqliteFile() const
 QString DbLocation::display() const
 {
     if (isFolder()) return text;
-    QUrl url(text);
-    url.setPassword(QString());
-    return url.toString();
+    // On the text as written, not through QUrl: a location QUrl cannot
+    // parse is shown too, and must not show its password either.
+    static const QRegularExpression userPassword(QStringLiteral("^([A-Za-z]+://[^:/@?#]*:)[^@/?#]*@"));
+    static const QRegularExpression passwordItem(QStringLiteral("([?&]password=)[^&#]*"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    QString shown = text;
+    shown.replace(userPassword, QStringLiteral("\\1***@"));
+    shown.replace(passwordItem, QStringLiteral("\\1***"));
+    return shown;
 }
 
 bool ParsePgLocation(const QString& uri, PgParams* params, QString* message)
@@ -51,10 +58,14 @@ bool ParsePgLocation(const QString& uri, PgParams* params, QString* message)
     if (query.hasQueryItem(QStringLiteral("host"))) p.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
     if (query.hasQueryItem(QStringLiteral("port"))) p.port = query.queryItemValue(QStringLiteral("port")).toInt();
     if (query.hasQueryItem(QStringLiteral("user"))) p.user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+    if (query.hasQueryItem(QStringLiteral("password")))
+        p.password = query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
     if (query.hasQueryItem(QStringLiteral("dbname")))
         p.database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
     if (p.database.isEmpty()) {
-        if (message) *message = QStringLiteral("PostgreSQL 주소에 데이터베이스 이름이 없습니다: ") + uri;
+        if (message)
+            *message = QStringLiteral("PostgreSQL 주소에 데이터베이스 이름이 없습니다: ")
+                       + DbLocation{DbLocation::Kind::Postgres, uri}.display();
         return false;
     }
     *params = p;

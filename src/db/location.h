@@ -14,7 +14,8 @@ struct DbLocation {
     bool isPostgres() const { return kind == Kind::Postgres; }
     // The SQLite file inside a folder location.
     QString sqliteFile() const;
-    // A shorter form for messages: the URI without any password.
+    // The location for messages: a password in the URI, before the host or
+    // as a "password=" item, shown as "***".
     QString display() const;
 };
 

@@ -9,19 +9,22 @@
 // login button once with what the window shows (the same as Enter, so a
 // user with a password is not let in) and saves the main window. --open
 // opens windows by their form names (FrmCust_sel, FrmTool_BatchSale2, FrmRPT_nappum2, ...) as
-// child windows of the main window after the login; --press then sends keys
+// child windows of the main window after the login, each after the
+// authority its menu entry asks; --press then sends keys
 // (F5, ...) to the last one opened, as the clerk would press them, so that a
 // screenshot shows it at work.
 
+#include "core/paths.h"
 #include "core/prompter.h"
 #include "db/backup.h"
 #include "db/database.h"
 #include "db/options.h"
 #include "db/startup.h"
+#include "rules/authority.h"
 #include "ui/app/frm_login.h"
 #include "ui/app/first_start.h"
-#include "ui/app/frm_backup.h"
 #include "ui/app/frm_main.h"
+#include "ui/app/named_windows.h"
 #include "db/last_resort.h"
 #include "ui/app/guarded_application.h"
 #include "ui/app/korean_translations.h"
@@ -55,6 +58,7 @@ bool saveShot(QWidget* window, const QString& file)
 
 int main(int argc, char** argv)
 {
+    KeepNewFilesPrivate();
     InstallLastResortHandler();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamarack"));
@@ -136,14 +140,17 @@ int main(int argc, char** argv)
         ucFindBox::setFindAnchor(main.toolBar());
         QWidget* lastOpened = nullptr;
         for (const QString& name : parser.values(open)) {
-            QWidget* window = CreateMasterWindow(name);
-            if (!window) window = CreateImportWindow(name);
-            if (!window) window = CreateOrderWindow(name);
-            if (!window && name == QLatin1String("FrmBackup")) window = new FrmBackup;
-            if (window) lastOpened = main.addChildWindow(window);
-            else
+            // The backup window asks its own rule (the administrator's).
+            if (name.compare(QLatin1String("FrmBackup"), Qt::CaseInsensitive) == 0) {
+                if (QWidget* window = main.openBackupWindow()) lastOpened = window;
+                continue;
+            }
+            if (!RuleOfWindow(name)) {
                 qWarning("no window named %s (%s)", qPrintable(name),
                          qPrintable((MasterWindowNames() + OrderWindowNames()).join(u' ')));
+                continue;
+            }
+            if (QWidget* window = OpenNamedWindow(main, name)) lastOpened = window;
         }
         for (const QString& keyName : parser.values(press)) {
             const QKeySequence sequence = QKeySequence::fromString(keyName);

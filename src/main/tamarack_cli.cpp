@@ -1,3 +1,4 @@
+#include "core/paths.h"
 #include "core/prompter.h"
 #include "db/last_resort.h"
 #include "db/startup.h"
@@ -79,6 +80,7 @@ bool needsGui(int argc, char** argv)
 // offscreen. The others get a QCoreApplication.
 int main(int argc, char** argv)
 {
+    KeepNewFilesPrivate();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

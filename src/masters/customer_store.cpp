@@ -3,6 +3,8 @@
 #include "core/rounding.h"
 #include "db/codes.h"
 #include "db/database.h"
+#include "rules/authority.h"
+#include "rules/login_user.h"
 #include "rules/postings.h"
 
 #include <QDate>
@@ -246,6 +248,7 @@ bool AliasFollowsName(const QString& alias, const QString& previousName)
 
 SaveOutcome SaveCustomer(Database& db, CustomerRecord& record, const CustomerSave& how)
 {
+    if (!UserHoldsRight(db, kCustSave, LoginUser().userCode)) return SaveOutcome::NoRight;
     Transaction tx(db);
     if (how.adding) {
         if (how.autoCode) {

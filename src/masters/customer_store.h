@@ -95,6 +95,7 @@ enum class SaveOutcome {
     CodeExists,    // adding with a code another customer has
     NoCode,        // the serial ran out (the clerk has been told)
     NotWritten,    // editing a row that is gone
+    NoRight,       // the logged-in user lacks "Cust_Save"
 };
 
 // Writes the customer in one transaction: adding, the row with its opening
@@ -107,7 +108,7 @@ enum class SaveOutcome {
 // lock on a server), so that two computers adding at once take different
 // codes. Anything but Saved leaves the database as it was; so does a
 // DbError, which is thrown. `record` gets the code and the registration
-// day written.
+// day written. Only a user holding the customer right saves.
 SaveOutcome SaveCustomer(Database& db, CustomerRecord& record, const CustomerSave& how);
 
 // The code that a short typed code is completed to: the typed text as

@@ -1,6 +1,7 @@
 #include "masters/office_store.h"
 
 #include "db/database.h"
+#include "rules/login_user.h"
 
 namespace office_store {
 
@@ -17,13 +18,15 @@ bool LoadOffice(Database& db, int code, OfficeInfo* info)
     return true;
 }
 
-int SaveOffice(Database& db, const OfficeInfo& info)
+SaveOutcome SaveOffice(Database& db, const OfficeInfo& info)
 {
-    return db.execPrepared(QStringLiteral("UPDATE office SET compname = ?, ceoname = ?, compsn = ?, zipcode = ?, "
+    if (!IsAdminCode(LoginUser().userCode)) return SaveOutcome::NotAdministrator;
+    const int written = db.execPrepared(QStringLiteral("UPDATE office SET compname = ?, ceoname = ?, compsn = ?, zipcode = ?, "
                                           "addr1 = ?, addr2 = ?, telno1 = ?, fax = ? WHERE code = ?"),
                            {BoundText(info.compname), BoundText(info.ceoname), BoundText(info.compsn),
                             BoundText(info.zipcode), BoundText(info.addr1), BoundText(info.addr2),
                             BoundText(info.telno1), BoundText(info.fax), info.code});
+    return written > 0 ? SaveOutcome::Saved : SaveOutcome::NotWritten;
 }
 
 } // namespace office_store

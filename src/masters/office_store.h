@@ -20,7 +20,9 @@ struct OfficeInfo {
 
 // False when the office has no row. Throws DbError.
 bool LoadOffice(Database& db, int code, OfficeInfo* info);
-// Rows written (0 when the office is gone). Throws DbError.
-int SaveOffice(Database& db, const OfficeInfo& info);
+enum class SaveOutcome { Saved, NotWritten /* the office is gone */, NotAdministrator };
+// The details are every delivery note's issuer: only the administrator
+// changes them. Throws DbError.
+SaveOutcome SaveOffice(Database& db, const OfficeInfo& info);
 
 } // namespace office_store

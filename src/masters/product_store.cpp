@@ -4,6 +4,8 @@
 #include "core/text.h"
 #include "db/codes.h"
 #include "db/database.h"
+#include "rules/authority.h"
+#include "rules/login_user.h"
 #include "rules/lookups.h"
 #include "rules/postings.h"
 
@@ -228,6 +230,10 @@ QVariantList figures(const ProductRecord& r)
 ProductSaveResult SaveProduct(Database& db, const ProductRecord& record, const ProductSave& how, ProgressSink* progress)
 {
     ProductSaveResult result;
+    if (!UserHoldsRight(db, kProdSave, LoginUser().userCode)) {
+        result.outcome = SaveOutcome::NoRight;
+        return result;
+    }
     Transaction tx(db);
     QString code = BoundText(record.code).trimmed();
     QString barcode = BoundText(record.barcode).trimmed();

@@ -103,6 +103,7 @@ enum class SaveOutcome {
     CodeTaken,     // adding with a code that exists
     NoCode,        // no code, or the serials have run out
     NotWritten,    // changing a product that is gone
+    NoRight,       // the logged-in user lacks "Prod_Save"
 };
 struct ProductSaveResult {
     SaveOutcome outcome = SaveOutcome::NotWritten;
@@ -115,7 +116,8 @@ struct ProductSaveResult {
 // warehouse; for a changed one, the price of unpriced opening rows and the
 // name of past purchase and sale lines. New codes and barcodes are computed
 // inside it, so two computers adding at once never take the same one. A
-// set product stays a set product. On any failure nothing is written:
+// set product stays a set product. Only a user holding the product right
+// saves. On any failure nothing is written:
 // DbError is thrown, or an outcome other than Saved returned.
 ProductSaveResult SaveProduct(Database& db, const ProductRecord& record, const ProductSave& how,
                               ProgressSink* progress = nullptr);

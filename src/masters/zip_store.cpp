@@ -30,15 +30,27 @@ bool hasDigit(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// A text file as written by a spreadsheet or an older program: UTF-8 when
-// it reads as such (a byte-order mark dropped), code page 949 otherwise.
-QString decodeText(QByteArray bytes)
+bool isUtf8(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return FromCp949(bytes);
+    const QString decoded = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The first control character of a line (a tab separates fields and is
+// none), NUL included.
+std::optional<char16_t> controlCharacter(const QString& line)
+{
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F)) return u;
+    }
+    return std::nullopt;
 }
 
 QChar detectDelimiter(const QString& line)
@@ -108,16 +120,42 @@ QString ZipSourceText(const DbLocation& main)
 
 // ---- Loading ---------------------------------------------------------------
 
-ZipFileRead ReadZipText(const QByteArray& bytes)
+// A text file as written by a spreadsheet or an older program, in one
+// encoding: UTF-8, or code page 949. The file's encoding is the one most of
+// its lines with other than ASCII letters are in; a line that does not read
+// in it (a line of the other one among them, bytes of neither) is refused
+// with its number, never turned into other letters.
+ZipFileRead ReadZipText(QByteArray bytes)
 {
-    const QStringList lines = decodeText(bytes).split(u'\n');
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    const QList<QByteArray> rawLines = bytes.split('\n');
+    int utf8Lines = 0;
+    int otherLines = 0;
+    for (const QByteArray& raw : rawLines)
+        if (!isAscii(raw)) ++(isUtf8(raw) ? utf8Lines : otherLines);
+    const bool utf8File = utf8Lines >= otherLines;
+    QStringList lines;
+    for (int i = 0; i < rawLines.size(); ++i) {
+        const QByteArray& raw = rawLines[i];
+        std::optional<QString> text;
+        if (isAscii(raw) || (utf8File && isUtf8(raw))) text = QString::fromUtf8(raw);
+        else if (!utf8File && !isUtf8(raw)) text = StrictFromCp949(raw);
+        if (!text)
+            return refuse(i + 1, utf8File ? QStringLiteral("UTF-8로 읽을 수 없는 글자가 있습니다. 파일 전체가 UTF-8이어야 합니다.")
+                                          : QStringLiteral("CP949로 읽을 수 없는 글자가 있습니다. 파일 전체가 CP949이어야 합니다."));
+        QString line = *text;
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (const std::optional<char16_t> c = controlCharacter(line))
+            return refuse(i + 1, QStringLiteral("제어 문자(0x%1)가 있습니다.")
+                                     .arg(QString::number(int(*c), 16).toUpper().rightJustified(2, QLatin1Char('0'))));
+        lines << line;
+    }
     ZipFileRead read;
     QChar delimiter;
     bool first = true;
     QStringList fields;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(u'\r')) line.chop(1);
+        const QString& line = lines[i];
         if (line.trimmed().isEmpty()) continue;
         const int lineNo = i + 1;
         if (first) delimiter = detectDelimiter(line);

@@ -27,7 +27,8 @@ QString ZipSourceText(const DbLocation& main);
 // ---- Loading ---------------------------------------------------------------
 
 // A delimited text file of zip codes read into rows: UTF-8 or code page 949
-// (detected), tab, "|" or comma between the five columns (detected from the
+// (detected; a line that does not read in the file's one encoding, or
+// holds a control character, refuses the whole file with its number), tab, "|" or comma between the five columns (detected from the
 // first line), fields optionally in double quotes. A first line whose zip
 // code column is not a zip code is a heading and skipped; empty lines are
 // skipped. A zip code is five digits, six digits or "ddd-ddd", kept as it
@@ -38,7 +39,7 @@ struct ZipFileRead {
     QString message;     // why the file or that line was refused, in Korean
     bool ok() const { return message.isEmpty(); }
 };
-ZipFileRead ReadZipText(const QByteArray& bytes);
+ZipFileRead ReadZipText(QByteArray bytes);
 ZipFileRead ReadZipFile(const QString& path);
 
 // Replaces every zip row on an open connection (creating the table when it

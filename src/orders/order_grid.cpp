@@ -3,6 +3,7 @@
 #include "core/text.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 OrderGrid::OrderGrid(SheetCells sheet) : cells_(std::move(sheet))
 {
@@ -32,4 +33,9 @@ double SheetNumber(const QString& text)
         if (m.hasMatch()) t = m.captured(0).remove(QLatin1Char(','));
     }
     return LenientNumber(t);
+}
+
+bool SaneSheetNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= 1e9;
 }

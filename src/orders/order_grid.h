@@ -39,6 +39,11 @@ private:
 };
 
 // A cell read as a number the way the import reads quantities and prices:
-// the leading number of the trimmed text, 0 for empty or other text, and
+// the leading number of the trimmed text with its exponent ("1e-07" as a
+// spreadsheet writes a tiny value), 0 for empty or other text, and
 // thousands separators ("1,000", "1,234.5") read as part of the number.
 double SheetNumber(const QString& text);
+// A quantity or price an order may hold: finite and at most a billion
+// either way. Anything beyond is a broken cell or a slip of the keyboard,
+// never an order, and is refused rather than written.
+bool SaneSheetNumber(double value);

@@ -379,6 +379,11 @@ bool OrderImporter::readRow(int row, RowValues& v)
         }
         v.unit = lengthChecked(row, grid_.cell(row, 6).trimmed(), 10, QStringLiteral("단위"));
         v.salePrice = SheetNumber(grid_.cell(row, 7));
+        if (!SaneSheetNumber(v.salePrice)) {
+            log(rowTag(row) + QStringLiteral(" Col:7 단가가 허용 범위를 벗어났습니다.(") + grid_.cell(row, 7).trimmed()
+                + QLatin1Char(')'));
+            return false;
+        }
         v.buyPrice = GetProdPrices(db_, v.product, office_).buy;
         v.remark = lengthChecked(row, grid_.cell(row, 5).trimmed(), 100, QStringLiteral("비고"));
         v.saleTaxType = GetVATType(db_, params_.customer, v.product);
@@ -413,6 +418,11 @@ bool OrderImporter::pass(bool checkOnly)
             if (!QDate(year_, month_, dayOfMonth).isValid()) {
                 log(rowTag(row) + QStringLiteral(" Col:") + QString::number(col) + QStringLiteral(" 일자형식이 잘못되었습니다.(")
                     + date + QLatin1Char(')'));
+                return false;
+            }
+            if (!SaneSheetNumber(qty)) {
+                log(rowTag(row) + QStringLiteral(" Col:") + QString::number(col)
+                    + QStringLiteral(" 수량이 허용 범위를 벗어났습니다.(") + grid_.cell(row, col).trimmed() + QLatin1Char(')'));
                 return false;
             }
             if (checkOnly) {

@@ -302,3 +302,30 @@ BuyListPrintScope::~BuyListPrintScope()
 {
     if (hiddenRow_ > 0 && hiddenRow_ <= list_.maxRows()) list_.setRowHidden(hiddenRow_, false);
 }
+
+namespace {
+QHash<QByteArray, int> lineCounts(const QByteArray& bytes)
+{
+    QHash<QByteArray, int> counts;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray whole = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!whole.isEmpty()) ++counts[whole];
+    }
+    return counts;
+}
+} // namespace
+
+int BuyListLinesLost(const QByteArray& saved, const QByteArray& seen, const QByteArray& next)
+{
+    QHash<QByteArray, int> kept = lineCounts(next);
+    QHash<QByteArray, int> known = lineCounts(seen);
+    int lost = 0;
+    for (const QByteArray& line : saved.split('\n')) {
+        const QByteArray whole = line.endsWith('\r') ? line.chopped(1) : line;
+        if (whole.isEmpty()) continue;
+        if (kept.value(whole) > 0) --kept[whole];
+        else if (known.value(whole) > 0) --known[whole];
+        else ++lost;
+    }
+    return lost;
+}

@@ -37,6 +37,15 @@ QByteArray BuyListFileBytes(const Sheet& list);
 // column 6 only where it reads as a number other than 0.
 void LoadBuyListBytes(Sheet& list, const QByteArray& bytes, bool buyOnly);
 
+// How many lines of a day's saved list a save of `next` would lose
+// without the clerk having seen them: lines of `saved` that are neither in
+// `next` nor among `seen` (what the window loaded, saved itself or was
+// told it would replace). Whole lines are compared, each as often as it
+// occurs, so a line whose stock was retyped counts as seen, while a list
+// saved from another computer since, or a window that never loaded the
+// day, counts every line it would drop.
+int BuyListLinesLost(const QByteArray& saved, const QByteArray& seen, const QByteArray& next);
+
 // The print service's values for the day's list (title, office, the day's
 // line, portrait with narrow margins, preview first).
 GridPrintSettings BuyListPrintSettings(const QDate& day, const QString& officeName);

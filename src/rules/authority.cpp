@@ -38,8 +38,8 @@ const QList<GuardedName>& GuardedNames()
         {QStringLiteral("FrmRPT_nappum2"), QStringLiteral("납품서(Norvale전용)")},
         {QStringLiteral("FrmRPT_todaybuy"), QStringLiteral("구매할 상품 등록")},
         {QStringLiteral("FrmProd_match"), QStringLiteral("외부상품매칭")},
-        {QStringLiteral("Cust_Save"), QStringLiteral("거래처 추가/수정")},
-        {QStringLiteral("Prod_Save"), QStringLiteral("상품 추가/수정")},
+        {kCustSave, kCustSaveCaption},
+        {kProdSave, kProdSaveCaption},
         {kHolidayMenu, QStringLiteral("휴일 관리")},
         {kBuyPriceHide, kBuyPriceHideCaption},
     };
@@ -56,6 +56,44 @@ QString GuardedCaption(const QString& name)
 QString NoAuthorityText(const QString& caption)
 {
     return QStringLiteral("해당메뉴[") + caption + QStringLiteral("] 사용권한이 없습니다.");
+}
+
+std::optional<WindowRule> RuleOfWindow(const QString& formName)
+{
+    const auto is = [&](const char* name) { return formName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    for (const char* function : {"FrmTool_BatchSale2", "FrmRPT_nappum2", "FrmRPT_todaybuy", "FrmProd_match"})
+        if (is(function)) return WindowRule{QLatin1String(function), GuardedCaption(QLatin1String(function))};
+    // The customer and product windows, and the code tables their menu
+    // entries open, ask what the editors ask.
+    for (const char* customer : {"FrmCust_sel", "FrmCust_save", "frmCommSprEdit"})
+        if (is(customer)) return WindowRule{kCustSave, kCustSaveCaption};
+    for (const char* product :
+         {"FrmProd_sel", "FrmProd_save", "FrmProd_save_bcode", "FrmProd_save_price2", "FrmMltyPrice", "FrmProdClass"})
+        if (is(product)) return WindowRule{kProdSave, kProdSaveCaption};
+    if (is("FrmOffice")) return WindowRule{{}, {}, true};
+    if (is("FrmHoliday")) return WindowRule{kHolidayMenu, QStringLiteral("휴일 관리")};
+    for (const char* open : {"FrmLUser_sel", "FrmLUser_save", "frmZipcode"})
+        if (is(open)) return WindowRule{};
+    return std::nullopt;
+}
+
+bool PassWindowAuthority(const QString& formName)
+{
+    const std::optional<WindowRule> rule = RuleOfWindow(formName);
+    if (!rule) return false;
+    if (rule->administratorOnly) {
+        if (IsAdminCode(LoginUser().userCode)) return true;
+        InfoMsg(kOfficeAdminOnlyText);
+        return false;
+    }
+    return rule->right.isEmpty() || PassAuthority(rule->right, rule->caption, true);
+}
+
+bool UserHoldsRight(Database& db, const QString& name, const QString& userCode)
+{
+    if (IsAdminCode(userCode)) return true;
+    const std::optional<MenuEntry> menu = FindMenu(db, name);
+    return menu && HoldsMenuRight(db, menu->menuId, userCode);
 }
 
 std::optional<MenuEntry> FindMenu(Database& db, const QString& name)

@@ -19,6 +19,11 @@ const QList<GuardedName>& GuardedNames();
 // The caption of a known guarded name (any case), or "".
 QString GuardedCaption(const QString& name);
 
+inline const QString kCustSave = QStringLiteral("Cust_Save");
+inline const QString kCustSaveCaption = QStringLiteral("거래처 추가/수정");
+inline const QString kProdSave = QStringLiteral("Prod_Save");
+inline const QString kProdSaveCaption = QStringLiteral("상품 추가/수정");
+
 // The holidays' window under "기초자료", and their command line.
 inline const QString kHolidayMenu = QStringLiteral("FrmHoliday");
 
@@ -41,6 +46,11 @@ std::optional<MenuEntry> FindMenu(Database& db, const QString& name);
 MenuEntry RegisterMenu(Database& db, const QString& name, const QString& caption);
 // True for the administrator and for a user with a `priv_menu` row.
 bool HoldsMenuRight(Database& db, qint64 menuId, const QString& userCode);
+
+// Whether the user holds the guarded name, registering nothing and telling
+// nobody: the check a store makes before it writes, so that no path around
+// a window's own check can skip it.
+bool UserHoldsRight(Database& db, const QString& name, const QString& userCode);
 
 struct MenuRight {
     QString menuName;
@@ -66,3 +76,18 @@ bool PassAuthority(const QString& name, const QString& caption, bool tell = true
 bool PassAuthoritySilently(const QString& name, const QString& caption);
 
 QString NoAuthorityText(const QString& caption);
+inline const QString kOfficeAdminOnlyText = QStringLiteral("사업장 정보는 관리자만 수정할 수 있습니다.");
+
+// What a window opened by its form name asks, as the menu entry that opens
+// the same work does: a guarded name, the administrator, or nothing (the
+// user list and editor restrict themselves; the zip search changes nothing).
+struct WindowRule {
+    QString right;      // "" when no menu right is asked
+    QString caption;
+    bool administratorOnly = false;   // the office's details
+};
+// Nullopt for a name that is no window of this program.
+std::optional<WindowRule> RuleOfWindow(const QString& formName);
+// The window's rule for the logged-in user, a refusal told as the menu tells
+// it. An unknown name is refused.
+bool PassWindowAuthority(const QString& formName);

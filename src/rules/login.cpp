@@ -23,7 +23,8 @@ const QString kEmptyPasswordHint = QStringLiteral("엔터를 치세요");
 const QString kQuitQuestionText = QStringLiteral("프로그램을 종료하시겠습니까?");
 const QString kSavePasswordTip = QStringLiteral("이 컴퓨터에 암호를 기억합니다.");
 const QString kPasswordInKeyStoreText = QStringLiteral("암호는 바탕화면의 키 저장소에 보관됩니다.");
-const QString kPasswordInSettingsText = QStringLiteral("키 저장소가 없어 암호는 이 컴퓨터의 설정 파일에 보관됩니다.");
+const QString kPasswordInSettingsText =
+    QStringLiteral("키 저장소가 없어 암호는 이 컴퓨터의 설정 파일(본인만 읽을 수 있는 파일)에만 보관됩니다.");
 
 namespace {
 LoginUserInfo& loginUser()

@@ -2,6 +2,7 @@
 #include "core/text.h"
 
 #include <QtTest>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,13 @@ private Q_SLOTS:
         QTest::addRow("letters first") << QStringLiteral("a12") << 0.0;
         QTest::addRow("lone sign") << QStringLiteral("-") << 0.0;
         QTest::addRow("comma stops") << QStringLiteral("1,000") << 1.0;
+        QTest::addRow("exponent of a tiny value") << QStringLiteral("1e-07") << 1e-07;
+        QTest::addRow("capital exponent with sign") << QStringLiteral("1E+3") << 1000.0;
+        QTest::addRow("decimal with exponent") << QStringLiteral("1.5e2kg") << 150.0;
+        QTest::addRow("letter without exponent digits") << QStringLiteral("12e") << 12.0;
+        QTest::addRow("sign without exponent digits") << QStringLiteral("3E+x") << 3.0;
+        QTest::addRow("past the range") << QStringLiteral("1e999") << std::numeric_limits<double>::infinity();
+        QTest::addRow("below the range") << QStringLiteral("1e-999") << 0.0;
     }
     void lenientNumber()
     {

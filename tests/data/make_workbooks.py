@@ -366,7 +366,61 @@ def write_biff8_continue(path):
     write_compound_file(path, [("Workbook", stream)])
 
 
+# exponents.xls and exponents.xlsx: order sheets whose numeric cells a
+# spreadsheet writes with an exponent. "작은수" holds a price of 1.5e2 and the
+# quantities 1e-07, 1E+3 and 1.5e2 (in the .xlsx written in those very forms);
+# "큰단가" a price of 1e+300; "글자수량" the text "1e308" as a quantity.
+EXPONENT_HEADERS = ["공급업체", "분류", "품번", "품명", "규격", "단위", "단가", 1, 2, 3]
+EXPONENT_SHEETS = [
+    ("작은수", [150.0, 1e-07, 1000.0, 150.0], {"G2": "1.5e2", "H2": "1e-07", "I2": "1E+3", "J2": "1.5e2"}),
+    ("큰단가", [1e300, 1, None, None], {}),
+    ("글자수량", [1800, "1e308", None, None], {}),
+]
+
+
+def exponent_rows(numbers):
+    return [EXPONENT_HEADERS, ["청과", None, None, "양파(국내산)", "1kg", "kg"] + numbers]
+
+
+def write_exponent_sheets(xls_path, xlsx_path):
+    book = xlwt.Workbook(encoding="utf-8")
+    for name, numbers, _ in EXPONENT_SHEETS:
+        sheet = book.add_sheet(name)
+        for r, row in enumerate(exponent_rows(numbers)):
+            for c, value in enumerate(row):
+                if value is not None:
+                    sheet.write(r, c, value)
+    book.save(xls_path)
+
+    book = openpyxl.Workbook()
+    book.remove(book.active)
+    book.properties.created = FIXED_TIME
+    book.properties.modified = FIXED_TIME
+    for name, numbers, _ in EXPONENT_SHEETS:
+        sheet = book.create_sheet(name)
+        for r, row in enumerate(exponent_rows(numbers)):
+            for c, value in enumerate(row):
+                if value is not None:
+                    sheet.cell(row=r + 1, column=c + 1, value=value)
+    book.save(xlsx_path)
+    with zipfile.ZipFile(xlsx_path) as src:
+        entries = [(info.filename, src.read(info)) for info in src.infolist()]
+    with zipfile.ZipFile(xlsx_path, "w", zipfile.ZIP_DEFLATED) as dst:
+        for name, data in entries:
+            for i, (_, _, forms) in enumerate(EXPONENT_SHEETS):
+                if name == "xl/worksheets/sheet%d.xml" % (i + 1):
+                    text = data.decode("utf-8")
+                    for ref, form in forms.items():
+                        text, n = re.subn(r'(<c r="%s"[^>]*><v>)[^<]*(</v>)' % ref, r"\g<1>%s\g<2>" % form, text)
+                        assert n == 1, (ref, text)
+                    data = text.encode("utf-8")
+            pinned = zipfile.ZipInfo(name, FIXED_TIME.timetuple()[:6])
+            pinned.compress_type = zipfile.ZIP_DEFLATED
+            dst.writestr(pinned, data)
+
+
 def main():
+    write_exponent_sheets(os.path.join(HERE, "exponents.xls"), os.path.join(HERE, "exponents.xlsx"))
     xls = os.path.join(HERE, "order_sheet.xls")
     write_xls(xls)
     write_xlsx(os.path.join(HERE, "order_sheet.xlsx"))

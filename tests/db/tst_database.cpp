@@ -4,6 +4,7 @@
 #include "support/test_env.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestDatabase : public QObject {
@@ -13,6 +14,42 @@ class TestDatabase : public QObject {
 private Q_SLOTS:
     void init() { env = std::make_unique<TestEnv>(); }
     void cleanup() { env.reset(); }
+
+    // Every message that shows a location shows it through display(): a
+    // password written into it never reaches the screen.
+    void locationsShowNoPassword_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("before the host") << "postgresql://u:secret@localhost/" << "postgresql://u:***@localhost/";
+        QTest::addRow("with port and name") << "postgres://clerk:pa:ss@db:5433/norvale" << "postgres://clerk:***@db:5433/norvale";
+        QTest::addRow("as a query item") << "postgresql://u@h/db?host=/run/pg&password=s3cret&sslmode=off"
+                                         << "postgresql://u@h/db?host=/run/pg&password=***&sslmode=off";
+        QTest::addRow("both, and no name") << "postgresql://u:x@h/?PASSWORD=y" << "postgresql://u:***@h/?PASSWORD=***";
+        QTest::addRow("without a password") << "postgresql://u@h:5432/db" << "postgresql://u@h:5432/db";
+        QTest::addRow("a folder") << "/home/u/DBS" << "/home/u/DBS";
+    }
+    void locationsShowNoPassword()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, shown);
+        QCOMPARE(DbLocation::parse(location).display(), shown);
+        PgParams p;
+        QString message;
+        if (!location.startsWith(u'/') && !ParsePgLocation(location, &p, &message)) {
+            QVERIFY2(!message.contains(QStringLiteral("secret")) && !message.contains(QStringLiteral(":x@")),
+                     qPrintable(message));
+        }
+        // A database that cannot be reached says why, and still not the password.
+        Database db(QStringLiteral("masked"));
+        DbError e;
+        if (location.startsWith(u'/')) return;
+        QString unreachable = location;
+        unreachable.replace(QRegularExpression(QStringLiteral("@[^/?]*")), QStringLiteral("@127.0.0.1:1"));
+        QVERIFY(!db.open(DbLocation::parse(unreachable), &e));
+        for (const char* secret : {"secret", "s3cret", "pa:ss", ":x@", "=y"})
+            QVERIFY2(!e.description.contains(QLatin1String(secret)), qPrintable(e.description));
+    }
 
     void sqlTextQuotesAndCutsAtNul_data()
     {

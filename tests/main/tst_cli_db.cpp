@@ -15,11 +15,11 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         const QString file = dir + QStringLiteral("/DBS/dbMain.db");
         QVERIFY(QFileInfo::exists(file));
-        QCOMPARE(RunCli(dir, {"sql", "UPDATE office SET compname = '노르베일' WHERE code = 1"}).out, QStringLiteral("1\n"));
+        QCOMPARE(RunCli(dir, {"sql", "--user", "ADMIN", "UPDATE office SET compname = '노르베일' WHERE code = 1"}).out, QStringLiteral("1\n"));
         r = RunCli(dir, {"init"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("이미 데이터베이스가 있습니다")));
-        QCOMPARE(RunCli(dir, {"sql", "SELECT compname FROM office"}).out, QStringLiteral("compname\n노르베일\n"));
+        QCOMPARE(RunCli(dir, {"sql", "--user", "ADMIN", "SELECT compname FROM office"}).out, QStringLiteral("compname\n노르베일\n"));
     }
 
     void sqlPrintsRowsAndErrors()
@@ -27,20 +27,20 @@ private Q_SLOTS:
         const QString dir = home.path() + QStringLiteral("/b");
         const QString db = home.path() + QStringLiteral("/b-db");
         QCOMPARE(RunCli(dir, {"init", "--db", db}).exitCode, 0);
-        CliResult r = RunCli(dir, {"sql", "--db", db, "SELECT TOP 1 code, loginid, ocode FROM local_user"});
+        CliResult r = RunCli(dir, {"sql", "--user", "ADMIN", "--db", db, "SELECT TOP 1 code, loginid, ocode FROM local_user"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("code\tloginid\tocode\n00\tADMIN\t1\n"));
-        r = RunCli(dir, {"sql", "--db", db, "SELECT * FROM nosuch"});
+        r = RunCli(dir, {"sql", "--user", "ADMIN", "--db", db, "SELECT * FROM nosuch"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("Error 3011")));
-        r = RunCli(dir, {"sql", "--db", db, "INSERT INTO qlty (code, name) VALUES (1, 'it''s')"});
+        r = RunCli(dir, {"sql", "--user", "ADMIN", "--db", db, "INSERT INTO qlty (code, name) VALUES (1, 'it''s')"});
         QCOMPARE(r.out, QStringLiteral("1\n"));
     }
 
     void missingDatabaseAndUsage()
     {
         const QString dir = home.path() + QStringLiteral("/c");
-        CliResult r = RunCli(dir, {"sql", "SELECT 1"});
+        CliResult r = RunCli(dir, {"sql", "--user", "ADMIN", "SELECT 1"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("데이터베이스 파일이 없습니다")));
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/DBS/dbMain.db")));

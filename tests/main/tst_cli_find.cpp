@@ -15,14 +15,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QStringList>("firstColumns");   // the first field of each row, in order
-        QTest::addRow("sales customer by name") << QStringList{"find", "customer", "한빛", "--filter", "1"}
+        QTest::addRow("sales customer by name") << QStringList{"find", "customer", "한빛", "--filter", "1", "--user", "ADMIN"}
                                                 << "그룹\t코드\t약칭\t성명\t담당자\t전화번호\t주소\t메모" << QStringList{"학교급식"};
-        QTest::addRow("suppliers are not sales customers") << QStringList{"find", "customer", "한빛", "--filter", "0"}
+        QTest::addRow("suppliers are not sales customers") << QStringList{"find", "customer", "한빛", "--filter", "0", "--user", "ADMIN"}
                                                            << "그룹\t코드\t약칭\t성명\t담당자\t전화번호\t주소\t메모" << QStringList{};
-        QTest::addRow("products by initial consonants") << QStringList{"find", "product", "ㄷㅍ"}
+        QTest::addRow("products by initial consonants") << QStringList{"find", "product", "ㄷㅍ", "--user", "ADMIN"}
                                                         << "코드\t상품명\t규격\t단위\t색상\t세액\t매입가\t매출가\t비고\t분류명"
                                                         << QStringList{"000002"};
-        QTest::addRow("users by code") << QStringList{"find", "user", "01", "--order", "code"}
+        QTest::addRow("users by code") << QStringList{"find", "user", "01", "--order", "code", "--user", "ADMIN"}
                                        << "코드\t성명\t연락처\t주소\t메모" << QStringList{"01"};
     }
     void lists()

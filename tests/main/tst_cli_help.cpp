@@ -21,7 +21,8 @@ private Q_SLOTS:
         QTest::addRow("-h") << QStringList{"-h"} << program << true;
         QTest::addRow("help") << QStringList{"help"} << program << true;
         QTest::addRow("init") << QStringList{"init", "--help"} << "사용법: tamarack-cli init [--db 위치] [--demo]" << true;
-        QTest::addRow("sql") << QStringList{"sql", "--help"} << "사용법: tamarack-cli sql [--db 위치] \"문장\"" << true;
+        QTest::addRow("sql") << QStringList{"sql", "--help"} << "사용법: tamarack-cli sql --user 관리자아이디 [--db 위치] \"문장\""
+                             << true;
         const QString import = QStringLiteral("사용법: tamarack-cli import --user 아이디 --customer 거래처코드 "
                                               "--warehouse 창고코드 --month YYYY-MM [옵션] 파일");
         QTest::addRow("import") << QStringList{"import", "--help"} << import << true;
@@ -29,20 +30,20 @@ private Q_SLOTS:
         QTest::addRow("import, half typed")
             << QStringList{"import", "--user", "ADMIN", "--month", "2026-12", "-h"} << import << true;
         QTest::addRow("import runs") << QStringList{"import", "runs", "--help"}
-                                     << "사용법: tamarack-cli import runs [--customer 거래처코드] [--month YYYY-MM] [--db 위치]"
+                                     << "사용법: tamarack-cli import runs --user 아이디 [--customer 거래처코드] [--month YYYY-MM] [--db 위치]"
                                      << true;
         QTest::addRow("import undo") << QStringList{"import", "undo", "--help"}
                                      << "사용법: tamarack-cli import undo 번호 --user 아이디 [--yes] [--db 위치]" << true;
         QTest::addRow("match") << QStringList{"match", "--help"} << "사용법: tamarack-cli match list|add|suggest [옵션]"
                                << false;
         QTest::addRow("match list") << QStringList{"match", "list", "--help"}
-                                    << "사용법: tamarack-cli match list --customer 거래처코드 [--db 위치]" << true;
+                                    << "사용법: tamarack-cli match list --user 아이디 --customer 거래처코드 [--db 위치]" << true;
         QTest::addRow("match add") << QStringList{"match", "add", "-h"}
-                                   << "사용법: tamarack-cli match add --customer 거래처코드 --name 상품명 --product "
+                                   << "사용법: tamarack-cli match add --user 아이디 --customer 거래처코드 --name 상품명 --product "
                                       "상품코드 [--spec 규격] [--unit 단위] [--extcode 외부코드] [--db 위치]"
                                    << true;
         QTest::addRow("match suggest") << QStringList{"help", "match", "suggest"}
-                                       << "사용법: tamarack-cli match suggest --customer 거래처코드 [--sheet 시트이름] "
+                                       << "사용법: tamarack-cli match suggest --user 아이디 --customer 거래처코드 [--sheet 시트이름] "
                                           "[--db 위치] 파일"
                                        << true;
         QTest::addRow("whoami") << QStringList{"whoami", "--help"} << "사용법: tamarack-cli whoami --user 아이디 [--db 위치]"
@@ -67,20 +68,19 @@ private Q_SLOTS:
                                  << "사용법: tamarack-cli buylist --user 아이디 --date YYYY-MM-DD [--save [--replace]] "
                                     "[--pdf 파일.pdf] [--db 위치]"
                                  << true;
-        QTest::addRow("zip import") << QStringList{"zip", "import", "--help"} << "사용법: tamarack-cli zip import [--db 위치] 파일"
+        QTest::addRow("zip import") << QStringList{"zip", "import", "--help"} << "사용법: tamarack-cli zip import --user 관리자아이디 [--db 위치] 파일"
                                     << true;
         QTest::addRow("find") << QStringList{"find", "--help"}
                               << "사용법: tamarack-cli find customer|product|user|zip [옵션]" << false;
         QTest::addRow("find customer") << QStringList{"find", "customer", "--help"}
-                                       << "사용법: tamarack-cli find customer [검색어] [--filter 구분[,거래형태[,사무소]]] "
-                                          "[--order code|name] [--user 아이디] [--db 위치]"
+                                       << "사용법: tamarack-cli find customer --user 아이디 [검색어] [--filter 구분[,거래형태[,사무소]]] "
+                                          "[--order code|name] [--db 위치]"
                                        << true;
         QTest::addRow("find product") << QStringList{"find", "product", "--help"}
-                                      << "사용법: tamarack-cli find product [검색어] [--order code|name] [--user 아이디] "
-                                         "[--db 위치]"
+                                      << "사용법: tamarack-cli find product --user 아이디 [검색어] [--order code|name] [--db 위치]"
                                       << true;
         QTest::addRow("find user") << QStringList{"find", "user", "--help"}
-                                   << "사용법: tamarack-cli find user [검색어] [--db 위치]" << true;
+                                   << "사용법: tamarack-cli find user --user 아이디 [검색어] [--db 위치]" << true;
         QTest::addRow("find zip") << QStringList{"find", "zip", "--help"} << "사용법: tamarack-cli find zip [검색어] [--db 위치]"
                                   << true;
     }
@@ -126,11 +126,11 @@ private Q_SLOTS:
         QTest::addRow("undo of a word") << QStringList{"import", "undo", "x", "--user", "ADMIN"}
                                         << "tamarack-cli: 가져오기 번호는 import runs의 번호입니다: x\n"
                                            "자세한 사용법: tamarack-cli import undo --help\n";
-        QTest::addRow("runs of a bad month") << QStringList{"import", "runs", "--month", "12"}
+        QTest::addRow("runs of a bad month") << QStringList{"import", "runs", "--user", "ADMIN", "--month", "12"}
                                              << "tamarack-cli: --month는 YYYY-MM 입니다: 12\n"
                                                 "자세한 사용법: tamarack-cli import runs --help\n";
         QTest::addRow("unknown option of a sub-command")
-            << QStringList{"match", "suggest", "--customer", "K0001", "--frob", "x", "order.xlsx"}
+            << QStringList{"match", "suggest", "--user", "ADMIN", "--customer", "K0001", "--frob", "x", "order.xlsx"}
             << "tamarack-cli: 알 수 없는 옵션입니다: --frob\n자세한 사용법: tamarack-cli match suggest --help\n";
         QTest::addRow("unknown sub-command") << QStringList{"rights", "lend", "--user", "ADMIN"}
                                              << "tamarack-cli: 알 수 없는 하위 명령입니다: lend\n"
@@ -145,7 +145,7 @@ private Q_SLOTS:
             << QStringList{"notes", "print", "--user", "ADMIN", "--date", "2026-02-30", "--pdf", "x.pdf"}
             << "tamarack-cli: --date의 날짜가 잘못되었습니다 (YYYY-MM-DD): 2026-02-30\n"
                "자세한 사용법: tamarack-cli notes print --help\n";
-        QTest::addRow("a word too many") << QStringList{"sql", "SELECT 1", "SELECT 2"}
+        QTest::addRow("a word too many") << QStringList{"sql", "--user", "ADMIN", "SELECT 1", "SELECT 2"}
                                          << "tamarack-cli: 필요 없는 인자입니다: SELECT 2\n"
                                             "자세한 사용법: tamarack-cli sql --help\n";
         QTest::addRow("options that go together") << QStringList{"buylist", "--user", "ADMIN", "--date", "2026-12-02",

@@ -20,7 +20,7 @@ class TestCliImport : public QObject {
     }
     QString sql(const QString& home, const QString& statement)
     {
-        return RunCli(home, {"sql", statement}).out;
+        return RunCli(home, {"sql", "--user", "ADMIN", statement}).out;
     }
     QStringList importArgs(const QString& file, const QStringList& extra = {})
     {
@@ -117,14 +117,14 @@ private Q_SLOTS:
         QVERIFY(r.err.contains(QStringLiteral("그래도 가져오기를 하시겠습니까?")));
         QCOMPARE(sql(home, "SELECT COUNT(*) FROM sale"), QStringLiteral("COUNT(*)\n320\n"));
 
-        r = RunCli(home, {"import", "runs", "--customer", "K0001", "--month", "2026-12"});
+        r = RunCli(home, {"import", "runs", "--user", "ADMIN", "--customer", "K0001", "--month", "2026-12"});
         QCOMPARE(r.exitCode, 0);
         QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0), QStringLiteral("번호\t거래처\t약칭\t거래월\t등급\t창고\t시트\t파일\t사용자\t시작\t종료\t건수\t상태"));
         QVERIFY(lines.at(2).startsWith(QStringLiteral("2\tK0001\t한빛초\t2026-12\t우수\t1\t12월 한빛초(우수)\torder_2026-12.xlsx\t00\t")));
         QVERIFY(lines.at(2).endsWith(QStringLiteral("\t160\t완료")));
-        QCOMPARE(RunCli(home, {"import", "runs", "--month", "2026-11"}).out.count('\n'), 1);
+        QCOMPARE(RunCli(home, {"import", "runs", "--user", "ADMIN", "--month", "2026-11"}).out.count('\n'), 1);
 
         // Without --yes and without a terminal the question takes its default, No.
         r = RunCli(home, {"import", "undo", "2", "--user", "ADMIN"});
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("가져오기를 취소하였습니다.(번호 2, K0001 2026-12, 매출 160건, 매입 160건, 주문 160건)\n"));
         QCOMPARE(sql(home, ledger), once);
-        QVERIFY(RunCli(home, {"import", "runs"}).out.contains(QStringLiteral("\t160\t취소됨 ")));
+        QVERIFY(RunCli(home, {"import", "runs", "--user", "ADMIN"}).out.contains(QStringLiteral("\t160\t취소됨 ")));
 
         r = RunCli(home, {"import", "undo", "2", "--user", "ADMIN", "--yes"});
         QCOMPARE(r.exitCode, 1);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("가져오기 내역이 없습니다.(번호 7)")));
         QCOMPARE(RunCli(home, {"import", "undo", "x", "--user", "ADMIN"}).exitCode, 2);
-        QCOMPARE(RunCli(home, {"import", "runs", "--month", "12"}).exitCode, 2);
+        QCOMPARE(RunCli(home, {"import", "runs", "--user", "ADMIN", "--month", "12"}).exitCode, 2);
         QCOMPARE(sql(home, ledger), once);
     }
 
@@ -209,8 +209,8 @@ private Q_SLOTS:
     {
         const QString home = freshHome("check-all");
         for (const char* s : {"S0001", "S0002", "S0006"})
-            RunCli(home, {"sql", QStringLiteral("UPDATE customer SET compalias = 'old-%1' WHERE code = '%1'").arg(s)});
-        RunCli(home, {"sql", "DELETE FROM prodmatch WHERE ccode = 'K0001' AND pcode IN "
+            RunCli(home, {"sql", "--user", "ADMIN", QStringLiteral("UPDATE customer SET compalias = 'old-%1' WHERE code = '%1'").arg(s)});
+        RunCli(home, {"sql", "--user", "ADMIN", "DELETE FROM prodmatch WHERE ccode = 'K0001' AND pcode IN "
                              "('000003', '000021', '000024', '000029', '000059')"});
         const CliResult check = RunCli(home, importArgs(examples + "/order_2026-12.xlsx", {"--check"}));
         QCOMPARE(check.exitCode, 1);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(sql(home, "SELECT COUNT(*) FROM ordbook_m"), QStringLiteral("COUNT(*)\n0\n"));
 
         // The likeliest products for the five, best first.
-        const CliResult suggest = RunCli(home, {"match", "suggest", "--customer", "K0001", examples + "/order_2026-12.xlsx"});
+        const CliResult suggest = RunCli(home, {"match", "suggest", "--user", "ADMIN", "--customer", "K0001", examples + "/order_2026-12.xlsx"});
         QCOMPARE(suggest.exitCode, 0);
         const QStringList out = suggest.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 5 * 4 + 1);
@@ -295,6 +295,8 @@ private Q_SLOTS:
         const QStringList args = {"import", "--user", "CLERK", "--customer", "K0001", "--warehouse", "1",
                                   "--month", "2026-12", "--yes", examples + "/order_2026-12.xlsx"};
         QCOMPARE(RunCli(home, args, "wrong").exitCode, 1);
+        QCOMPARE(RunCli(home, {"rights", "grant", "--user", "ADMIN", "--to", "01", "--menu", "FrmTool_BatchSale2"}).exitCode,
+                 0);
         QCOMPARE(RunCli(home, args, "1234").exitCode, 0);
         QCOMPARE(sql(home, "SELECT DISTINCT SUBSTR(code, 7, 2) FROM sale"), QStringLiteral("SUBSTR(code, 7, 2)\n01\n"));
     }
@@ -323,7 +325,7 @@ private Q_SLOTS:
         } else {
             home = freshHome("concurrent");
         }
-        auto query = [&](const QString& statement) { return RunCli(home, QStringList{"sql"} + db + QStringList{statement}).out; };
+        auto query = [&](const QString& statement) { return RunCli(home, QStringList{"sql", "--user", "ADMIN"} + db + QStringList{statement}).out; };
         QProcess p1, p2;
         for (QProcess* p : {&p1, &p2}) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -358,13 +360,13 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) QSKIP("no PostgreSQL test server");
         const QString home = tmp.path() + QStringLiteral("/pg-errors");
-        CliResult r = RunCli(home, {"sql", "--db", PgUri("no_such_database"), "SELECT 1"});
+        CliResult r = RunCli(home, {"sql", "--user", "ADMIN", "--db", PgUri("no_such_database"), "SELECT 1"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("DB 연결 실패")) && r.err.contains(QStringLiteral("no_such_database")),
                  qPrintable(r.err));
         QString withPassword = PgUri("no_such_database");
         withPassword.replace("postgres@", "postgres:s3cret@");
-        r = RunCli(home, {"sql", "--db", withPassword, "SELECT 1"});
+        r = RunCli(home, {"sql", "--user", "ADMIN", "--db", withPassword, "SELECT 1"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.contains(QStringLiteral("s3cret")));
         // init refuses a database that already holds tables.

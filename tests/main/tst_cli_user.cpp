@@ -8,7 +8,7 @@ class TestCliUser : public QObject {
 
     QString sql(const QString& statement)
     {
-        return RunCli(home.path(), {"sql", statement}).out;
+        return RunCli(home.path(), {"sql", "--user", "ADMIN", statement}).out;
     }
 
 private Q_SLOTS:
@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QTemporaryDir demo;
         QCOMPARE(RunCli(demo.path(), {"init", "--demo"}).exitCode, 0);
-        const QString rows = RunCli(demo.path(), {"sql", "SELECT loginid, loginpwd FROM local_user WHERE code = '01'"}).out;
+        const QString rows = RunCli(demo.path(), {"sql", "--user", "ADMIN", "SELECT loginid, loginpwd FROM local_user WHERE code = '01'"}).out;
         QVERIFY2(rows.startsWith(QStringLiteral("loginid\tloginpwd\nCLERK\t$argon2id$")), qPrintable(rows));
         QVERIFY(!rows.contains(QStringLiteral("1234")));
         const CliResult r = RunCli(demo.path(), {"whoami", "--user", "clerk"}, "1234");
@@ -135,7 +135,10 @@ private Q_SLOTS:
 
         r = RunCli(home.path(), {"rights", "revoke", "--user", "ADMIN", "--to", "01", "--menu", "buypricehide"});
         QCOMPARE(r.out, QStringLiteral("revoked\tBUYPRICEHIDE\t01\n"));
-        QCOMPARE(sql(QStringLiteral("SELECT menuname FROM app_menu")), QStringLiteral("menuname\nBUYPRICEHIDE\n"));
+        // The name stays registered, as does the import's, asked for by the
+        // administrator's import above.
+        QCOMPARE(sql(QStringLiteral("SELECT menuname FROM app_menu ORDER BY menuname")),
+                 QStringLiteral("menuname\nBUYPRICEHIDE\nFRMTOOL_BATCHSALE2\n"));
         QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) FROM priv_menu")), QStringLiteral("COUNT(*)\n0\n"));
     }
 };

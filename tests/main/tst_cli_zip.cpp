@@ -35,10 +35,11 @@ private Q_SLOTS:
     void importReplacesAndABadLineChangesNothing()
     {
         const QString dir = home.path() + QStringLiteral("/a");
+        QCOMPARE(RunCli(dir, {"init"}).exitCode, 0);
         const QString first = writeFile(QStringLiteral("first.csv"),
                                         ToCp949("우편번호,시도,구군,동,번지\n133110,서울특별시,성동구,성수동1가,1~699\n"
                                                 "04780,서울특별시,성동구,성수동1가,\n"));
-        CliResult r = RunCli(dir, {"zip", "import", first});
+        CliResult r = RunCli(dir, {"zip", "import", "--user", "ADMIN", first});
         QCOMPARE(r.exitCode, 0);
         const QString file = dir + QStringLiteral("/dbs/dbPost.db");
         QCOMPARE(r.out, QStringLiteral("imported\t2\t") + file + u'\n');
@@ -48,15 +49,15 @@ private Q_SLOTS:
                                       QString("143190\t서울특별시\t광진구\t자양동\t1~800\n"
                                               "14319\t서울특별시\t광진구\t자양동\t1~800\n"
                                               "9999\t서울특별시\t광진구\t구의동\t\n").toUtf8());
-        r = RunCli(dir, {"zip", "import", bad});
+        r = RunCli(dir, {"zip", "import", "--user", "ADMIN", bad});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("3번째 줄: 우편번호가 잘못되었습니다(9999)")), qPrintable(r.err));
         QCOMPARE(zipCodesIn(file), (QStringList{"04780", "133110"}));
-        QCOMPARE(RunCli(dir, {"zip", "import", home.path() + QStringLiteral("/none.txt")}).exitCode, 1);
+        QCOMPARE(RunCli(dir, {"zip", "import", "--user", "ADMIN", home.path() + QStringLiteral("/none.txt")}).exitCode, 1);
 
         const QString second = writeFile(QStringLiteral("second.txt"),
                                          QString("143190|서울특별시|광진구|자양동|1~800\n").toUtf8());
-        QCOMPARE(RunCli(dir, {"zip", "import", second}).exitCode, 0);
+        QCOMPARE(RunCli(dir, {"zip", "import", "--user", "ADMIN", second}).exitCode, 0);
         QCOMPARE(zipCodesIn(file), QStringList{"143190"});
         QCOMPARE(RunCli(dir, {"zip", "import"}).exitCode, 2);
     }
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QVERIFY2(codes.contains(QStringLiteral("04780")) && codes.contains(QStringLiteral("133110")),
                  qPrintable(codes.join(u' ')));
         // Not part of the main database.
-        QVERIFY(RunCli(dir, {"sql", "SELECT COUNT(*) FROM Post"}).exitCode != 0);
+        QVERIFY(RunCli(dir, {"sql", "--user", "ADMIN", "SELECT COUNT(*) FROM Post"}).exitCode != 0);
     }
 };
 

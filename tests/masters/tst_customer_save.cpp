@@ -2,6 +2,7 @@
 // row, its opening rows and the monthly balances, or nothing at all.
 #include "core/text.h"
 #include "masters/customer_store.h"
+#include "rules/login_user.h"
 #include "support/test_env.h"
 
 #include <QSqlQuery>
@@ -88,6 +89,9 @@ private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();
+        LoginUserInfo administrator;
+        administrator.userCode = kAdminCode;
+        SetLoginUser(administrator);   // whose saves the stores allow
         QVERIFY_DB({
             // Another customer's months: a new customer gets a row for each.
             exec("INSERT INTO customer (code, ocode, part, compname) VALUES ('000004', 1, 1, '기존')");

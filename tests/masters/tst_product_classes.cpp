@@ -1,5 +1,6 @@
 #include "masters/office_store.h"
 #include "masters/product_class_store.h"
+#include "rules/login_user.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -14,7 +15,13 @@ class TestProductClasses : public QObject {
     std::unique_ptr<TestEnv> env;
 
 private Q_SLOTS:
-    void init() { env = std::make_unique<TestEnv>(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        LoginUserInfo administrator;
+        administrator.userCode = kAdminCode;
+        SetLoginUser(administrator);   // whose saves the stores allow
+    }
     void cleanup() { env.reset(); }
 
     void pathsPerLevel()
@@ -68,14 +75,14 @@ private Q_SLOTS:
             info.compname = QStringLiteral("노르베일's 푸드");
             info.compsn = QStringLiteral("123-45-67890");
             info.fax = QStringLiteral("02-123-4567");
-            QCOMPARE(office_store::SaveOffice(db, info), 1);
+            QCOMPARE(office_store::SaveOffice(db, info), office_store::SaveOutcome::Saved);
             office_store::OfficeInfo again;
             QVERIFY(office_store::LoadOffice(db, 1, &again));
             QCOMPARE(again.compname, info.compname);
             QCOMPARE(again.fax, info.fax);
             QVERIFY(!office_store::LoadOffice(db, 99, &again));
             info.code = 99;
-            QCOMPARE(office_store::SaveOffice(db, info), 0);
+            QCOMPARE(office_store::SaveOffice(db, info), office_store::SaveOutcome::NotWritten);
         });
     }
 };

@@ -2,6 +2,7 @@
 // product, its office rows, its opening stock and the renamed lines; new
 // codes computed inside it, also when two processes add at once.
 #include "masters/product_store.h"
+#include "rules/login_user.h"
 #include "support/test_env.h"
 
 #include <QProcess>
@@ -66,6 +67,9 @@ ProductSave changeOf(const ProductRecord& loaded, bool allOffices = true)
 // its own save, and prints each code on a line.
 int saveWorker(const QString& location, int saves)
 {
+    LoginUserInfo administrator;
+    administrator.userCode = kAdminCode;
+    SetLoginUser(administrator);
     Database db(QStringLiteral("worker"));
     DbError e;
     if (!db.open(DbLocation::parse(location), &e)) {
@@ -102,6 +106,9 @@ private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();
+        LoginUserInfo administrator;
+        administrator.userCode = kAdminCode;
+        SetLoginUser(administrator);   // whose saves the stores allow
         QVERIFY_DB(loadFixture());
     }
     void cleanup() { env.reset(); }

@@ -93,6 +93,19 @@ private Q_SLOTS:
                                  << "2번째 줄: 동/면이 비어 있습니다.";
         QTest::addRow("unclosed quote") << QString("04781,서울,성동구,\"성수동,1\n").toUtf8() << 1
                                         << "1번째 줄: 따옴표가 닫히지 않았습니다.";
+        static const char withNul[] = "04781\t서울특별시\t성동구\t성수\0동\t\n";
+        QTest::addRow("NUL inside a town") << good + QByteArray(withNul, sizeof withNul - 1) << 2
+                                           << "2번째 줄: 제어 문자(0x00)가 있습니다.";
+        QTest::addRow("escape and bell") << QString("04781,서울,성동구,성수\x1b동\x07,\n").toUtf8() << 1
+                                         << "1번째 줄: 제어 문자(0x1B)가 있습니다.";
+        const QByteArray cp949 = ToCp949("04780,서울특별시,성동구,성수동1가,\n");
+        QTest::addRow("UTF-8 line in a code page 949 file")
+            << cp949 + cp949 + QString("04781,서울특별시,성동구,성수동2가,\n").toUtf8() << 3
+            << "3번째 줄: CP949로 읽을 수 없는 글자가 있습니다.";
+        QTest::addRow("code page 949 line in a UTF-8 file")
+            << good + good + cp949 << 3 << "3번째 줄: UTF-8로 읽을 수 없는 글자가 있습니다.";
+        QTest::addRow("bytes of neither") << QByteArray("04781,\xff\xfe\xfd,성동구,성수동,\n") << 1
+                                          << "1번째 줄: CP949로 읽을 수 없는 글자가 있습니다.";
         QTest::addRow("nothing but a heading") << QString("우편번호,시도,구군,동,번지\n").toUtf8() << 0
                                                << "가져올 우편번호가 없습니다.";
     }

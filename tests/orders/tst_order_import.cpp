@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/options.h"
 #include "orders/order_import.h"
+#include "orders/order_sheet_file.h"
 #include "orders/prod_match_store.h"
 #include "support/test_env.h"
 #include "order_fixture.h"
@@ -606,6 +607,49 @@ private Q_SLOTS:
         QVERIFY(obs.lines.isEmpty());
         QCOMPARE(env->prompter().prompts().size(), 1);
         QCOMPARE(CountRows("sale"), 0);
+    }
+
+    // A numeric cell is its number whatever its written form; a value no
+    // order holds is refused by the check with its place, before anything
+    // is written.
+    void exponentCells_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("refusal");   // "" when the sheet imports
+        for (const char* file : {"exponents.xlsx", "exponents.xls"}) {
+            QTest::addRow("%s small and written forms", file) << file << "작은수" << "";
+            QTest::addRow("%s huge price", file) << file << "큰단가" << "Row:1 Col:7 단가가 허용 범위를 벗어났습니다.(1e+300)";
+            QTest::addRow("%s huge text quantity", file)
+                << file << "글자수량" << "Row:1 Col:8 수량이 허용 범위를 벗어났습니다.(1e308)";
+        }
+    }
+    void exponentCells()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(QString, refusal);
+        OrderSheetFile workbook;
+        QVERIFY(workbook.open(QStringLiteral(TAMARACK_TEST_DATA "/") + file));
+        OrderGrid grid;
+        QVERIFY(workbook.loadSheet(workbook.sheetIndex(sheet), &grid));
+        RecordingObserver obs;
+        env->prompter().queue(Answer::Yes);
+        OrderImporter importer(MainDb(), grid, obs);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(int(importer.run(params())), int(ImportOutcome::CheckFailed));
+            QCOMPARE(obs.normalized(), (QStringList{"자료검사중...", refusal}));
+            QCOMPARE(CountRows("sale"), 0);
+            return;
+        }
+        QCOMPARE(int(importer.run(params())), int(ImportOutcome::Completed));
+        const RowSet rs = MainDb().select(QStringLiteral("SELECT qnt, price FROM sale ORDER BY dealdate"));
+        QCOMPARE(rs.count(), 3);
+        const double quantities[] = {1e-07, 1000, 150};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rs.at(i, 0).toDouble(), quantities[i]);
+            QCOMPARE(rs.at(i, 1).toDouble(), 150.0);
+        }
     }
 };
 

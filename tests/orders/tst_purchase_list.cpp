@@ -131,6 +131,32 @@ private Q_SLOTS:
         QCOMPARE(BuyListFileBytes(back), bytes);
     }
 
+    // What a save would lose that the clerk never saw: whole lines, each
+    // counted as often as it occurs.
+    void linesLostBySave_data()
+    {
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QByteArray>("seen");
+        QTest::addColumn<QByteArray>("next");
+        QTest::addColumn<int>("lost");
+        const QByteArray a = "a\t1\r\n", b = "b\t2\r\n", c = "c\t3\r\n", a2 = "a\t5\r\n";
+        QTest::addRow("empty window over a saved day") << a + b << QByteArray() << QByteArray() << 2;
+        QTest::addRow("nothing saved") << QByteArray() << QByteArray() << a << 0;
+        QTest::addRow("loaded, a line deleted") << a + b << a + b << b << 0;
+        QTest::addRow("loaded, stock retyped") << a + b << a + b << a2 + b << 0;
+        QTest::addRow("saved elsewhere since the load") << a + b + c << a + b << a + b << 1;
+        QTest::addRow("a line twice, kept once") << a + a << QByteArray() << a << 1;
+        QTest::addRow("the same lines again") << a + b << QByteArray() << b + a << 0;
+    }
+    void linesLostBySave()
+    {
+        QFETCH(QByteArray, saved);
+        QFETCH(QByteArray, seen);
+        QFETCH(QByteArray, next);
+        QFETCH(int, lost);
+        QCOMPARE(BuyListLinesLost(saved, seen, next), lost);
+    }
+
     // Quantities in the file: a separator written by hand or by an older
     // save reads as its value, and every value is written back as plain
     // decimals, whatever its size.

@@ -49,6 +49,6 @@ help=$("$root/usr/bin/tamarack-cli" --help 2>"$scratch/help.err") || fail "tamar
 [[ ! -s $scratch/help.err ]] || fail "tamarack-cli --help wrote to stderr: $(cat "$scratch/help.err")"
 created=$("$root/usr/bin/tamarack-cli" init --demo) || fail "tamarack-cli init --demo failed"
 [[ $created == $'created\t'"$TAMARACK_HOME/DBS/dbMain.db" ]] || fail "unexpected init output: $created"
-count=$("$root/usr/bin/tamarack-cli" sql "SELECT COUNT(*) FROM product_m")
+count=$("$root/usr/bin/tamarack-cli" sql --user ADMIN "SELECT COUNT(*) FROM product_m")
 [[ $count == $'COUNT(*)\n60' ]] || fail "the demo database has not its 60 products: $count"
 echo "package ok: $(basename "$deb")"

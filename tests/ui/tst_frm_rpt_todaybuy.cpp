@@ -227,6 +227,33 @@ private Q_SLOTS:
         QCOMPARE(list().text(5, 1), QStringLiteral("4"));
     }
 
+    // Saving a window that never loaded the day over its saved list would
+    // lose the list's lines: it asks first, and No keeps the file. A list
+    // loaded and then changed saves without the question.
+    void saveOverUnseenLinesAsks()
+    {
+        const QString saved = QStringLiteral("청과\t양파\t국내산\t10\t4\t6\tkg\t한빛초\r\n"
+                                             "정육\t돈육\t\t2\t\t2\tkg\t한빛초\r\n");
+        saveFile(saved);
+        prompter().queue(Answer::No);
+        w->saveButton()->click();
+        QCOMPARE(prompter().prompts().size(), 1);
+        QCOMPARE(prompter().prompts().first().text,
+                 QStringLiteral("이미 같은날에 저장된 자료가 있습니다.\n저장하면 저장된 자료 중 2줄이 사라집니다.\n"
+                                "그래도, 저장하시겠습니까?"));
+        QCOMPARE(prompter().prompts().first().defaultAnswer, Answer::No);
+        QCOMPARE(FromCp949(*store()->load(kDay)), saved);
+
+        prompter().clear();
+        QTest::keyClick(w->list(), Qt::Key_F5);
+        w->list()->setActiveCell(2, 2);
+        prompter().queue(Answer::Yes);
+        QTest::keyClick(w->list(), Qt::Key_F4);
+        QVERIFY(w->saveList());
+        QCOMPARE(prompter().prompts().last().text, QStringLiteral("자료가 저장되었습니다."));
+        QCOMPARE(FromCp949(*store()->load(kDay)), QStringLiteral("청과\t양파\t국내산\t10\t4\t6\tkg\t한빛초\r\n"));
+    }
+
     // Deleting a row is a change: closing afterwards asks, and No keeps the
     // window open.
     void deleteThenCloseAsks()

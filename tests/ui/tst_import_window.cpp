@@ -133,8 +133,8 @@ private Q_SLOTS:
                      .exitCode,
                  0);
         for (const QString& q : kCompared) {
-            const CliResult window = RunCli(cliHome, {"sql", "--db", env->location().text, q});
-            const CliResult cli = RunCli(cliHome, {"sql", q});
+            const CliResult window = RunCli(cliHome, {"sql", "--user", "ADMIN", "--db", env->location().text, q});
+            const CliResult cli = RunCli(cliHome, {"sql", "--user", "ADMIN", q});
             QCOMPARE(window.exitCode, 0);
             QVERIFY2(cli.out.count('\n') > 1, qPrintable(q));
             QCOMPARE(window.out.split(QLatin1Char('\n')), cli.out.split(QLatin1Char('\n')));

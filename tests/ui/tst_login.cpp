@@ -175,7 +175,7 @@ private Q_SLOTS:
             QVERIFY(w.chkSavePwd()->isChecked());
             // No key store runs under the tests: the tip says where the password goes instead.
             QCOMPARE(w.chkSavePwd()->toolTip(),
-                     QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n키 저장소가 없어 암호는 이 컴퓨터의 설정 파일에 보관됩니다."));
+                     QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n키 저장소가 없어 암호는 이 컴퓨터의 설정 파일(본인만 읽을 수 있는 파일)에만 보관됩니다."));
             clickBox(w.chkSavePwd());
             QCOMPARE(setting(QStringLiteral("SavePWD")), QStringLiteral("0"));
             QCOMPARE(setting(QStringLiteral("passwd")), QString());

@@ -1,7 +1,9 @@
 #include "main/cli/commands.h"
 
 #include "db/database.h"
+#include "rules/authority.h"
 #include "rules/login.h"
+#include "rules/login_user.h"
 
 bool LoginForCommand(const CliArgs& args)
 {
@@ -22,4 +24,21 @@ bool LoginForCommand(const CliArgs& args)
     }
     // The error box has said why; a command must not report success over it.
     return logWritten;
+}
+
+bool LoginForWork(const CliArgs& args, const QString& windowName)
+{
+    if (!LoginForCommand(args)) return false;
+    const bool allowed = PassWindowAuthority(windowName);
+    Err().flush();
+    return allowed;
+}
+
+bool LoginAsAdministrator(const CliArgs& args, const QString& refusal)
+{
+    if (!LoginForCommand(args)) return false;
+    if (IsAdminCode(LoginUser().userCode)) return true;
+    Err() << "tamarack-cli: " << refusal << "\n";
+    Err().flush();
+    return false;
 }

@@ -23,7 +23,7 @@ int CmdBuylist(const CliArgs& args)
         return UsageError(args, QStringLiteral("--pdf에 파일 이름이 필요합니다."));
     if (args.has(QStringLiteral("replace")) && !args.has(QStringLiteral("save")))
         return UsageError(args, QStringLiteral("--replace는 --save와 함께 씁니다."));
-    if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+    if (!OpenDbForCommand(args) || !LoginForWork(args, QStringLiteral("FrmRPT_todaybuy"))) return Exit::Failed;
 
     // A saved list may hold the clerks' typing (stock, added lines); the
     // day's sales replace it only when asked to, as the window asks first.

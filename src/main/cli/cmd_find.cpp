@@ -69,16 +69,14 @@ int CmdFind(const CliArgs& args)
     const bool byCode = orderText == QLatin1String("code");
     if (kind == QLatin1String("zip")) return findZip(args, word);
 
-    // The list windows search as the logged-in user: that user's office and
-    // buy-price hiding. Without --user, office 1 and nothing hidden.
-    if (args.has(QStringLiteral("user"))) {
-        if (!LoginForCommand(args)) return Exit::Failed;
-    } else {
-        if (!OpenDbForCommand(args)) return Exit::Failed;
-        LoginUserInfo nobody;
-        nobody.officeCode = 1;
-        SetLoginUser(nobody);
-    }
+    // The list windows search as the logged-in user: that user's office,
+    // buy-price hiding and the right of the list's menu entry. The zip codes
+    // above are the delivered data every editor looks up, nobody's records.
+    if (args.value(QStringLiteral("user")).isEmpty()) return UsageError(args, MissingOption(QStringLiteral("user")));
+    const QString window = kind == QLatin1String("customer")  ? QStringLiteral("FrmCust_sel")
+                           : kind == QLatin1String("product") ? QStringLiteral("FrmProd_sel")
+                                                              : QStringLiteral("FrmLUser_sel");
+    if (!LoginForWork(args, window)) return Exit::Failed;
     const int office = LoginUser().officeCode;
     try {
         if (kind == QLatin1String("customer")) {

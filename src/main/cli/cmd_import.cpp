@@ -45,6 +45,8 @@ void PrintUnmatchedReport(const UnmatchedReport& report)
     Out().flush();
 }
 
+const QString kImportWindow = QStringLiteral("FrmTool_BatchSale2");
+
 int importUsage(const QString& message)
 {
     return UsageError(QStringLiteral("import"), message);
@@ -52,12 +54,13 @@ int importUsage(const QString& message)
 
 int listRuns(const CliArgs& args)
 {
-    const QString unexpected = UnexpectedArgument(args, {"db", "customer", "month"}, 1);
+    const QString unexpected = UnexpectedArgument(args, {"db", "user", "customer", "month"}, 1);
     if (!unexpected.isEmpty()) return UsageError(args, unexpected);
+    if (args.value("user").isEmpty()) return UsageError(args, MissingOption(QStringLiteral("user")));
     static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-\\d{2}$"));
     if (args.has("month") && !monthForm.match(args.value("month")).hasMatch())
         return UsageError(args, QStringLiteral("--month는 YYYY-MM 입니다: ") + args.value("month"));
-    if (!OpenDbForCommand(args)) return Exit::Failed;
+    if (!OpenDbForCommand(args) || !LoginForWork(args, kImportWindow)) return Exit::Failed;
     try {
         Out() << "번호\t거래처\t약칭\t거래월\t등급\t창고\t시트\t파일\t사용자\t시작\t종료\t건수\t상태\n";
         for (const ImportRun& r : ListImportRuns(MainDb(), args.value("customer"), args.value("month")))
@@ -81,7 +84,7 @@ int undoRun(const CliArgs& args)
     const int runNo = args.positional().at(1).toInt(&isNumber);
     if (!isNumber || runNo <= 0)
         return UsageError(args, QStringLiteral("가져오기 번호는 import runs의 번호입니다: ") + args.positional().at(1));
-    if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+    if (!OpenDbForCommand(args) || !LoginForWork(args, kImportWindow)) return Exit::Failed;
     try {
         const std::optional<ImportRun> run = FindImportRun(MainDb(), runNo);
         if (run && !run->undone()
@@ -138,7 +141,7 @@ int CmdImport(const CliArgs& args)
         Err() << "tamarack-cli: 파일이 없습니다: " << file << "\n";
         return Exit::Failed;
     }
-    if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+    if (!OpenDbForCommand(args) || !LoginForWork(args, kImportWindow)) return Exit::Failed;
 
     OrderSheetFile sheetFile;
     if (!sheetFile.open(file)) return Exit::Failed;

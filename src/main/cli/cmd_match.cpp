@@ -10,11 +10,13 @@
 #include <QFileInfo>
 
 namespace {
+const QString kMatchWindow = QStringLiteral("FrmProd_match");
+
 // Every unmatched (name, spec, unit) of the sheet with the three likeliest
 // products; nothing is matched, the clerk decides.
 int suggest(const CliArgs& args, const QString& customer)
 {
-    if (const QString problem = UnexpectedArgument(args, {"customer", "db", "sheet"}, 2); !problem.isEmpty())
+    if (const QString problem = UnexpectedArgument(args, {"customer", "db", "user", "sheet"}, 2); !problem.isEmpty())
         return UsageError(args, problem);
     if (args.positional().size() < 2) return UsageError(args, QStringLiteral("주문서 파일이 필요합니다."));
     const QString file = args.positional().at(1);
@@ -22,7 +24,7 @@ int suggest(const CliArgs& args, const QString& customer)
         Err() << "tamarack-cli: 파일이 없습니다: " << file << "\n";
         return Exit::Failed;
     }
-    if (!OpenDbForCommand(args)) return Exit::Failed;
+    if (!OpenDbForCommand(args) || !LoginForWork(args, kMatchWindow)) return Exit::Failed;
     OrderSheetFile sheetFile;
     if (!sheetFile.open(file)) return Exit::Failed;
     const int index = args.has("sheet") ? sheetFile.sheetIndex(args.value("sheet")) : 0;
@@ -70,11 +72,12 @@ int CmdMatch(const CliArgs& args)
                                               : QStringLiteral("알 수 없는 하위 명령입니다: ") + sub);
     const QString customer = args.value("customer");
     if (customer.isEmpty()) return UsageError(args, MissingOption(QStringLiteral("customer")));
+    if (args.value("user").isEmpty()) return UsageError(args, MissingOption(QStringLiteral("user")));
     ProdMatchStore store(MainDb());
     if (sub == QLatin1String("list")) {
-        if (const QString problem = UnexpectedArgument(args, {"customer", "db"}, 1); !problem.isEmpty())
+        if (const QString problem = UnexpectedArgument(args, {"customer", "db", "user"}, 1); !problem.isEmpty())
             return UsageError(args, problem);
-        if (!OpenDbForCommand(args)) return Exit::Failed;
+        if (!OpenDbForCommand(args) || !LoginForWork(args, kMatchWindow)) return Exit::Failed;
         try {
             Out() << "상품코드\t상품명\t규격\t단위\t상품코드\t상품명\t규격\t단위\tROWKEY\n";
             for (const ProdMatchRow& r : store.list(customer))
@@ -88,12 +91,12 @@ int CmdMatch(const CliArgs& args)
     }
     if (sub == QLatin1String("add")) {
         if (const QString problem =
-                UnexpectedArgument(args, {"customer", "db", "name", "spec", "unit", "product", "extcode"}, 1);
+                UnexpectedArgument(args, {"customer", "db", "user", "name", "spec", "unit", "product", "extcode"}, 1);
             !problem.isEmpty())
             return UsageError(args, problem);
         for (const char* required : {"name", "product"})
             if (!args.has(QLatin1String(required))) return UsageError(args, MissingOption(QLatin1String(required)));
-        if (!OpenDbForCommand(args)) return Exit::Failed;
+        if (!OpenDbForCommand(args) || !LoginForWork(args, kMatchWindow)) return Exit::Failed;
         try {
             if (MainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = '") + SqlText(customer) + "'").toInt() == 0) {
                 Err() << "tamarack-cli: 등록되지 않은 거래처입니다.(" << customer << ")\n";

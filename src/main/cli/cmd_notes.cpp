@@ -56,7 +56,7 @@ int listNotes(const CliArgs& args)
     QString from, to;
     int rc = Exit::Usage;
     if (!period(args, false, &from, &to, &rc)) return rc;
-    if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+    if (!OpenDbForCommand(args) || !LoginForWork(args, QStringLiteral("FrmRPT_nappum2"))) return Exit::Failed;
     Sheet list;
     SetupNoteList(list);
     FillNoteList(list, ListDeliveryNotes(MainDb(), LoginUser().officeCode, from, to, args.value("customer")));
@@ -94,7 +94,7 @@ int printNotes(const CliArgs& args)
     QString from, to;
     int rc = Exit::Usage;
     if (!period(args, true, &from, &to, &rc)) return rc;
-    if (!OpenDbForCommand(args) || !LoginForCommand(args)) return Exit::Failed;
+    if (!OpenDbForCommand(args) || !LoginForWork(args, QStringLiteral("FrmRPT_nappum2"))) return Exit::Failed;
 
     Database& db = MainDb();
     const int office = LoginUser().officeCode;

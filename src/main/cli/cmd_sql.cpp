@@ -22,10 +22,12 @@ bool isQuery(const QString& sql)
 
 int CmdSql(const CliArgs& args)
 {
-    if (const QString problem = UnexpectedArgument(args, {QStringLiteral("db")}, 1); !problem.isEmpty())
+    if (const QString problem = UnexpectedArgument(args, {QStringLiteral("db"), QStringLiteral("user")}, 1); !problem.isEmpty())
         return UsageError(args, problem);
     if (args.positional().isEmpty()) return UsageError(args, QStringLiteral("실행할 SQL 문장이 필요합니다."));
-    if (!OpenDbForCommand(args)) return Exit::Failed;
+    if (args.value(QStringLiteral("user")).isEmpty()) return UsageError(args, MissingOption(QStringLiteral("user")));
+    // A statement can change anything, rights included: the administrator's.
+    if (!LoginAsAdministrator(args, QStringLiteral("SQL 문장은 관리자(00)만 실행할 수 있습니다."))) return Exit::Failed;
     const QString sql = args.positional().first();
     Database& db = MainDb();
     try {

@@ -37,3 +37,10 @@ bool OpenDbForCommand(const CliArgs& args);
 // prints why on stderr when it cannot. Writes the same user-log row as
 // the login window.
 bool LoginForCommand(const CliArgs& args);
+// LoginForCommand, then the menu right the desktop program asks before the
+// window that does the same work (FrmTool_BatchSale2, ...); a refusal is
+// the window's text on stderr.
+bool LoginForWork(const CliArgs& args, const QString& windowName);
+// LoginForCommand, then the administrator ("00") only; otherwise says
+// `refusal` on stderr.
+bool LoginAsAdministrator(const CliArgs& args, const QString& refusal);

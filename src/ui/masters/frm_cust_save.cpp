@@ -7,6 +7,7 @@
 #include "db/options.h"
 #include "masters/code_table_store.h"
 #include "masters/customer_store.h"
+#include "rules/authority.h"
 #include "rules/choice_lists.h"
 #include "rules/login_user.h"
 #include "ui/controls/form_helpers.h"
@@ -618,6 +619,9 @@ bool FrmCust_save::saveRecord(QString* savedCode, QString* savedName)
         case SaveOutcome::CodeExists:
             // Another computer took the code since the check above.
             codeExists(r.code);
+            return false;
+        case SaveOutcome::NoRight:
+            InfoMsg(NoAuthorityText(kCustSaveCaption));
             return false;
         case SaveOutcome::NoCode:
         case SaveOutcome::NotWritten:

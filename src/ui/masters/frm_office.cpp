@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "db/database.h"
+#include "rules/authority.h"
 #include "rules/login_user.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
@@ -133,7 +134,19 @@ bool FrmOffice::save()
     info.addr2 = addr2_->Text();
     info.telno1 = telno1_->Text();
     info.fax = fax_->Text();
-    if (!RunStoreSave([&] { return office_store::SaveOffice(MainDb(), info) > 0; })) return false;
+    if (!RunStoreSave([&] {
+            switch (office_store::SaveOffice(MainDb(), info)) {
+            case office_store::SaveOutcome::Saved:
+                return true;
+            case office_store::SaveOutcome::NotAdministrator:
+                InfoMsg(kOfficeAdminOnlyText);
+                return false;
+            case office_store::SaveOutcome::NotWritten:
+                return false;
+            }
+            return false;
+        }))
+        return false;
     info_ = info;
     if (info.code == LoginUser().officeCode) {
         LoginUserInfo user = LoginUser();

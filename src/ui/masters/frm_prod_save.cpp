@@ -9,6 +9,7 @@
 #include "db/options.h"
 #include "masters/code_table_store.h"
 #include "masters/product_store.h"
+#include "rules/authority.h"
 #include "rules/choice_lists.h"
 #include "rules/login_user.h"
 #include "rules/lookups.h"
@@ -665,6 +666,7 @@ bool FrmProd_save::saveRecord(QString* code, QString* name)
     BarProgress progress(ProgressBar1_);
     const bool saved = RunStoreSave([&] {
         result = SaveProduct(MainDb(), r, how, &progress);
+        if (result.outcome == SaveOutcome::NoRight) InfoMsg(NoAuthorityText(kProdSaveCaption));
         return result.outcome == SaveOutcome::Saved;
     });
     if (!saved) return false;

@@ -14,12 +14,12 @@
 namespace {
 bool customerAuthority()
 {
-    return PassAuthority(QStringLiteral("Cust_Save"), QStringLiteral("거래처 추가/수정"));
+    return PassAuthority(kCustSave, kCustSaveCaption);
 }
 
 bool productAuthority()
 {
-    return PassAuthority(QStringLiteral("Prod_Save"), QStringLiteral("상품 추가/수정"));
+    return PassAuthority(kProdSave, kProdSaveCaption);
 }
 
 bool holidayAuthority()
@@ -30,7 +30,7 @@ bool holidayAuthority()
 bool administratorOnly()
 {
     if (IsAdminCode(LoginUser().userCode)) return true;
-    InfoMsg(QStringLiteral("사업장 정보는 관리자만 수정할 수 있습니다."));
+    InfoMsg(kOfficeAdminOnlyText);
     return false;
 }
 

@@ -143,6 +143,7 @@ void FrmRPT_todaybuy::dateChanged()
         return;
     }
     day_ = picked;
+    seen_.clear();
     emptyList();
 }
 
@@ -156,6 +157,7 @@ void FrmRPT_todaybuy::copySales()
                                     "그래도, 가져오시겠습니까?"),
                      {}, false))
         return;
+    seen_ = store->load(day_).value_or(QByteArray());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Sheet* sheet = spList_->sheet();
     emptyList();
@@ -181,6 +183,7 @@ void FrmRPT_todaybuy::loadList()
         return;
     }
     if (!bytes) return;   // no list saved that day: the grid stays as it is
+    seen_ = *bytes;
     Sheet* sheet = spList_->sheet();
     LoadBuyListBytes(*sheet, *bytes, chkBuyOnly_->isChecked());
     if (sheet->maxRows() > 1) spList_->setFocus();
@@ -189,11 +192,21 @@ void FrmRPT_todaybuy::loadList()
 bool FrmRPT_todaybuy::saveList()
 {
     const auto store = BuyListStoreFor(MainDb());
+    const QByteArray bytes = BuyListFileBytes(*spList_->sheet());
+    // A list that cannot be read now is no list to lose; its save reports.
+    const int lost = BuyListLinesLost(store->load(day_).value_or(QByteArray()), seen_, bytes);
+    if (lost > 0
+        && !AskYesNo(QStringLiteral("이미 같은날에 저장된 자료가 있습니다.\n저장하면 저장된 자료 중 %1줄이 사라집니다.\n"
+                                    "그래도, 저장하시겠습니까?")
+                         .arg(lost),
+                     {}, false))
+        return false;
     QString error;
-    if (!store->save(day_, BuyListFileBytes(*spList_->sheet()), &error)) {
+    if (!store->save(day_, bytes, &error)) {
         ShowErrorBox(75, error, QStringLiteral("btnSave_Click"), objectName(), ErrorPlace::Form);
         return false;
     }
+    seen_ = bytes;
     MyFloatMsg(QStringLiteral("자료가 저장되었습니다."));
     modified_ = false;
     return true;

@@ -58,5 +58,7 @@ private:
     SheetView* spList_ = nullptr;
     QDate day_;
     bool modified_ = false;
+    // The day's saved lines the clerk has seen or agreed to replace.
+    QByteArray seen_;
     ChildFormPlace place_;
 };
