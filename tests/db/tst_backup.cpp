@@ -51,7 +51,7 @@ class TestBackup : public QObject {
     {
         QStringList out;
         for (const TableDef& t : MainTables()) {
-            const CliResult r = RunCli(env->home(), {QStringLiteral("sql"), QStringLiteral("--db"), env->location().text,
+            const CliResult r = RunCli(env->home(), {QStringLiteral("sql"), QStringLiteral("--user"), QStringLiteral("ADMIN"), QStringLiteral("--db"), env->location().text,
                                                      QStringLiteral("SELECT * FROM ") + QLatin1String(t.name)});
             if (r.exitCode != 0) return {QStringLiteral("sql failed: ") + r.err};
             QStringList rows = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

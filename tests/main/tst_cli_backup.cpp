@@ -9,7 +9,7 @@ class TestCliBackup : public QObject {
     std::unique_ptr<TestEnv> env;
 
     QString home() const { return env->home(); }
-    QString office() const { return RunCli(home(), {"sql", "SELECT compname FROM office WHERE code = 1"}).out.section('\n', 1, 1); }
+    QString office() const { return RunCli(home(), {"sql", "--user", "ADMIN", "SELECT compname FROM office WHERE code = 1"}).out.section('\n', 1, 1); }
 
 private Q_SLOTS:
     void init()
@@ -37,7 +37,7 @@ private Q_SLOTS:
         QCOMPARE(fields[3], file);
 
         const QString before = office();
-        QCOMPARE(RunCli(home(), {"sql", "UPDATE office SET compname = '바뀐 이름' WHERE code = 1"}).exitCode, 0);
+        QCOMPARE(RunCli(home(), {"sql", "--user", "ADMIN", "UPDATE office SET compname = '바뀐 이름' WHERE code = 1"}).exitCode, 0);
         // Without --yes and without a terminal the question takes No.
         r = RunCli(home(), {"restore", file, "--user", "ADMIN"});
         QCOMPARE(r.exitCode, 1);
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void restoreIsTheAdministrators()
     {
         const QString file = RunCli(home(), {"backup"}).out.mid(7).trimmed();
-        QCOMPARE(RunCli(home(), {"sql", "UPDATE office SET compname = '바뀐 이름' WHERE code = 1"}).exitCode, 0);
+        QCOMPARE(RunCli(home(), {"sql", "--user", "ADMIN", "UPDATE office SET compname = '바뀐 이름' WHERE code = 1"}).exitCode, 0);
         const CliResult r = RunCli(home(), {"restore", file, "--user", "CLERK", "--yes"}, "1234");
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("tamarack-cli: 백업 복원은 관리자(00)만 할 수 있습니다.")), qPrintable(r.err));

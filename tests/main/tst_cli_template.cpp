@@ -158,10 +158,10 @@ private Q_SLOTS:
 
         const CliResult declined = RunCli(home, import + QStringList{file});
         QCOMPARE(declined.exitCode, 1);
-        QCOMPARE(RunCli(home, {"sql", "SELECT COUNT(*) FROM sale"}).out, QStringLiteral("COUNT(*)\n0\n"));
+        QCOMPARE(RunCli(home, {"sql", "--user", "ADMIN", "SELECT COUNT(*) FROM sale"}).out, QStringLiteral("COUNT(*)\n0\n"));
 
         // Switched off in the options, the holidays are no longer mentioned.
-        RunCli(home, {"sql", "UPDATE options SET optvalue = '0' WHERE optname = '휴일주문경고'"});
+        RunCli(home, {"sql", "--user", "ADMIN", "UPDATE options SET optvalue = '0' WHERE optname = '휴일주문경고'"});
         const CliResult quiet = RunCli(home, import + QStringList{"--check", file});
         QVERIFY(!quiet.out.contains(QStringLiteral("휴일")));
         QVERIFY(quiet.out.contains(QStringLiteral("경고 1건")));

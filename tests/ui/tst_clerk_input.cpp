@@ -210,8 +210,8 @@ private Q_SLOTS:
                                  QStringLiteral("SELECT code, ccode, pcode, qnt, price, total, dealdate FROM buy "
                                                 "ORDER BY code"),
                                  QStringLiteral("SELECT * FROM invn_real ORDER BY pcode, scode")}) {
-            const CliResult window = RunCli(cliHome, {"sql", "--db", env->location().text, q});
-            const CliResult cli = RunCli(cliHome, {"sql", q});
+            const CliResult window = RunCli(cliHome, {"sql", "--user", "ADMIN", "--db", env->location().text, q});
+            const CliResult cli = RunCli(cliHome, {"sql", "--user", "ADMIN", q});
             QCOMPARE(window.exitCode, 0);
             QCOMPARE(window.out, cli.out);
         }
