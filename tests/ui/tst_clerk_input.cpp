@@ -13,6 +13,7 @@
 #include "support/test_env.h"
 #include "ui/app/frm_main.h"
 #include "ui/app/korean_translations.h"
+#include "ui/controls/modal.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_text.h"
 #include "ui/controls/uc_find_box.h"
@@ -341,25 +342,24 @@ private Q_SLOTS:
     void clickThenTypeReplaces()
     {
         mainWindow();
-        QWidget* list = main->openMaster(QStringLiteral("상품 관리"));
-        QVERIFY(list);
-        QVERIFY(WaitFor([&] { return list->isActiveWindow(); }));
+        const QString productClass = MainDb().scalar("SELECT MIN(classcode) FROM product_m").toString();
+        FrmProd_save editor(main.get());
+        editor.SetFormMode(RecordEditor::Add, productClass, {});
         DialogAnswers answers;
-        answers.then([](QDialog& dialog) {
-            auto* editor = qobject_cast<FrmProd_save*>(&dialog);
-            QVERIFY(editor);
+        answers.then([&editor](QDialog&) {
             QWidget* focus = QApplication::focusWidget();
-            QVERIFY2(qobject_cast<QLineEdit*>(focus), focus ? focus->metaObject()->className() : "none");
-            Click(editor->field(FrmProd_save::Name)->hWnd());
+            QVERIFY2(qobject_cast<QLineEdit*>(focus) && editor.isAncestorOf(focus),
+                     focus ? focus->metaObject()->className() : "none");
+            Click(editor.field(FrmProd_save::Name)->hWnd());
             Type(QStringLiteral("시험양파"));
-            Click(editor->field(FrmProd_save::BuyPrice)->hWnd());
+            Click(editor.field(FrmProd_save::BuyPrice)->hWnd());
             Type(QStringLiteral("1250"));
-            QCOMPARE(editor->field(FrmProd_save::BuyPrice)->hWnd()->text(), QStringLiteral("1,250"));
-            Click(editor->field(FrmProd_save::SalePrice)->hWnd());
+            QCOMPARE(editor.field(FrmProd_save::BuyPrice)->hWnd()->text(), QStringLiteral("1,250"));
+            Click(editor.field(FrmProd_save::SalePrice)->hWnd());
             Type(QStringLiteral("1500"));
             Key(Qt::Key_F2);
         });
-        Key(Qt::Key_F2);
+        RunModal(editor);
         QVERIFY(answers.waitAll());
         QVERIFY(WaitFor([] { return count("SELECT COUNT(*) FROM product_m WHERE name = '시험양파'") == 1; }));
         const QString prices = QStringLiteral("SELECT %1 FROM product_m AS p INNER JOIN product_d AS d ON d.pcode = p.code "

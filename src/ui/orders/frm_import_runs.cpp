@@ -19,7 +19,7 @@ FrmImportRuns::FrmImportRuns(const QString& customer, const QString& customerTex
     : QDialog(parent),
       customer_(customer),
       spList_(new SheetView(this)),
-      btnUndo_(new QPushButton(QStringLiteral("가져오기 취소"), this)),
+      btnUndo_(new QPushButton(QStringLiteral("가져오기 취소(&U)"), this)),
       btnClose_(new QPushButton(QStringLiteral("닫기 &C"), this))
 {
     setObjectName(QStringLiteral("FrmImportRuns"));

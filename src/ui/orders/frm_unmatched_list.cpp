@@ -18,7 +18,7 @@ FrmUnmatchedList::FrmUnmatchedList(const UnmatchedReport& report, const QString&
       report_(report),
       customer_(customer),
       spList_(new SheetView(this)),
-      btnSendMatch_(new QPushButton(QStringLiteral("상품매치로 보내기"), this)),
+      btnSendMatch_(new QPushButton(QStringLiteral("상품매치로 보내기(&M)"), this)),
       btnClose_(new QPushButton(QStringLiteral("닫기 &C"), this))
 {
     setObjectName(QStringLiteral("FrmUnmatchedList"));
