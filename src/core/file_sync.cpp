@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -46,4 +47,12 @@ bool CreateOwnerOnlyFile(const QString& path, QString* error)
     if (error) *error = QString::fromLocal8Bit(strerror(errno));
     return false;
 #endif
+}
+
+QString WriteFailureReason(const QString& path, qint64 bytesNeeded, const QString& systemReason)
+{
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < bytesNeeded)
+        return QStringLiteral("디스크 공간이 부족합니다");
+    return systemReason;
 }

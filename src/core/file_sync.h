@@ -11,3 +11,9 @@ bool SyncToDisk(const QString& path);
 // 0600; on Windows the per-user folder's own rights). False, with the
 // system's reason, when it exists already or cannot be made.
 bool CreateOwnerOnlyFile(const QString& path, QString* error);
+
+// Why a write of `bytesNeeded` bytes into the folder of `path` failed, in
+// words a clerk can act on: a disk without room for them is said to be full
+// (the system's own text for it varies and is easily hidden by a later one);
+// otherwise the system's reason as it came.
+QString WriteFailureReason(const QString& path, qint64 bytesNeeded, const QString& systemReason);

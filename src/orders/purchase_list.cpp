@@ -1,5 +1,6 @@
 #include "orders/purchase_list.h"
 
+#include "core/file_sync.h"
 #include "core/text.h"
 #include "db/database.h"
 #include "db/options.h"
@@ -85,10 +86,15 @@ public:
         bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size()
                   && f.error() == QFileDevice::NoError;
         if (ok) ok = f.commit();
-        else f.cancelWriting();
-        if (!ok && error)
-            *error = QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)").arg(describe(day), f.errorString());
-        return ok;
+        if (ok) return true;
+        // Taken before cancelWriting(), which puts its own "cancelled" text
+        // in place of the reason the disk gave.
+        const QString reason = f.errorString();
+        f.cancelWriting();
+        if (error)
+            *error = QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)")
+                         .arg(describe(day), WriteFailureReason(path(day), bytes.size(), reason));
+        return false;
     }
 
 private:
@@ -162,7 +168,12 @@ QString BuyListFileName(const QDate& day)
 std::unique_ptr<BuyListStore> BuyListStoreFor(Database& db)
 {
     if (db.location().isPostgres()) return std::make_unique<TableStore>(db);
-    return std::make_unique<FolderStore>(db.location().text);
+    return BuyListFolderStore(db.location().text);
+}
+
+std::unique_ptr<BuyListStore> BuyListFolderStore(const QString& folder)
+{
+    return std::make_unique<FolderStore>(folder);
 }
 
 void SetupBuyList(Sheet& list)

@@ -82,5 +82,7 @@ public:
 };
 // The store of the database the connection is open on.
 std::unique_ptr<BuyListStore> BuyListStoreFor(Database& db);
+// The files of the days in a database folder.
+std::unique_ptr<BuyListStore> BuyListFolderStore(const QString& folder);
 // The file name of a day's list in a database folder.
 QString BuyListFileName(const QDate& day);

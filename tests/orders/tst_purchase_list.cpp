@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtTest>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 // The purchase list of a day: from the sales, the quantity to buy, the
@@ -253,31 +254,71 @@ private Q_SLOTS:
         QCOMPARE(store->load(day).value(), QByteArray());
     }
 
-    // A save that fails half-way (the disk refuses more bytes) reports it
+    // A save that fails half-way (the disk refuses more bytes) reports why
     // and leaves the day's previous list as it was.
+    void failedSaveKeepsThePreviousList_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("file size limit") << "limit" << QString();
+        QTest::addRow("disk full") << "full" << QStringLiteral("(디스크 공간이 부족합니다)");
+    }
     void failedSaveKeepsThePreviousList()
     {
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
         if (MainDb().location().isPostgres()) QSKIP("one statement on the server either stores or not");
-        const auto store = BuyListStoreFor(MainDb());
+        struct Unmount {
+            QString path;
+            ~Unmount()
+            {
+                if (!path.isEmpty()) umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+            }
+        } mounted;
+        QString folder = MainDb().location().text;
+        if (failure == QLatin1String("full")) {
+            folder = env->home() + QStringLiteral("/small-disk");
+            QVERIFY(QDir().mkpath(folder));
+            if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+                QSKIP("a small tmpfs cannot be mounted here (needs root)");
+            mounted.path = folder;
+        }
+        const auto store = BuyListFolderStore(folder);
         const QByteArray previous = ToCp949(QStringLiteral("청과\t양파\t\t5\t\t5\tkg\t한빛초\r\n"));
         QVERIFY(store->save(day, previous));
-        const QByteArray larger = previous.repeated(200);
+        const QByteArray larger = previous.repeated(2000);
 
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString error;
-        const bool saved = store->save(day, larger, &error);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool saved = false;
+        if (failure == QLatin1String("limit")) {
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            saved = store->save(day, larger, &error);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        } else {
+            // The disk filled to its last few kilobytes.
+            QFile filler(folder + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            filler.close();
+            filler.resize(qMax<qint64>(0, filler.size() - 8192));
+            saved = store->save(day, larger, &error);
+        }
 
         QVERIFY(!saved);
-        QVERIFY(!error.isEmpty());
+        QVERIFY2(error.startsWith(QStringLiteral("파일을 저장할 수 없습니다: ")), qPrintable(error));
+        // The reason the disk gave, not the text of the write's cancelling.
+        QVERIFY2(!error.contains(QStringLiteral("취소")) && !error.contains(QStringLiteral("cancel")), qPrintable(error));
+        if (!reason.isEmpty()) QVERIFY2(error.endsWith(reason), qPrintable(error));
         QCOMPARE(store->load(day).value(), previous);
-        QCOMPARE(QDir(MainDb().location().text).entryList({"buylist*"}, QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(folder).entryList({"buylist*"}, QDir::Files | QDir::Hidden).size(), 1);
     }
 };
 
