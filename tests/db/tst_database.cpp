@@ -459,8 +459,8 @@ private Q_SLOTS:
     void openRefusesForeignServerDatabase()
     {
         if (!TestEnv::onPostgres()) QSKIP("a server database");
-        const QString name = CreatePgTestDatabase();
-        const DbLocation foreign = DbLocation::parse(PgUri(name));
+        const ScopedPgTestDatabase server;
+        const DbLocation foreign = DbLocation::parse(server.uri());
         {
             Database other(QStringLiteral("foreign"));
             DbError e;
@@ -480,7 +480,6 @@ private Q_SLOTS:
                          .toInt(),
                      1);
         }
-        DropPgTestDatabase(name);
     }
 
     void createRefusesExistingDatabase()

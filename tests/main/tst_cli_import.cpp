@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <optional>
 
 // The command-line import on the demo database with the example sheets.
 class TestCliImport : public QObject {
@@ -314,13 +315,14 @@ private Q_SLOTS:
         QFETCH(bool, server);
         QString home = tmp.path() + QStringLiteral("/concurrent-") + (server ? "pg" : "sqlite");
         QStringList db;
+        std::optional<ScopedPgTestDatabase> serverDatabase;
         if (server) {
             if (qEnvironmentVariableIsEmpty("TAMARACK_TEST_PG")) {
                 if (!qEnvironmentVariableIsEmpty("CI")) QFAIL("TAMARACK_TEST_PG is not set: the server test must run");
                 QSKIP("no PostgreSQL test server");
             }
-            const QString name = CreatePgTestDatabase();
-            db = QStringList{"--db", PgUri(name)};
+            serverDatabase.emplace();
+            db = QStringList{"--db", serverDatabase->uri()};
             QCOMPARE(RunCli(home, QStringList{"init", "--demo"} + db).exitCode, 0);
         } else {
             home = freshHome("concurrent");
@@ -370,12 +372,11 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.contains(QStringLiteral("s3cret")));
         // init refuses a database that already holds tables.
-        const QString name = CreatePgTestDatabase();
-        QCOMPARE(RunCli(home, {"init", "--db", PgUri(name)}).exitCode, 0);
-        r = RunCli(home, {"init", "--db", PgUri(name)});
+        const ScopedPgTestDatabase existing;
+        QCOMPARE(RunCli(home, {"init", "--db", existing.uri()}).exitCode, 0);
+        r = RunCli(home, {"init", "--db", existing.uri()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("이미 테이블이 있는 데이터베이스입니다")));
-        DropPgTestDatabase(name);
     }
 };
 

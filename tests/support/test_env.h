@@ -55,6 +55,20 @@ QString PgUri(const QString& database);
 // the one given; "" when there is no server.
 QString CreatePgTestDatabase(const QString& collation = {});
 void DropPgTestDatabase(const QString& name);
+// A database of its own on the test server, dropped however the test
+// function ends (a failed check returns early).
+class ScopedPgTestDatabase {
+public:
+    ScopedPgTestDatabase() : name_(CreatePgTestDatabase()) {}
+    ~ScopedPgTestDatabase() { DropPgTestDatabase(name_); }
+    ScopedPgTestDatabase(const ScopedPgTestDatabase&) = delete;
+    ScopedPgTestDatabase& operator=(const ScopedPgTestDatabase&) = delete;
+    const QString& name() const { return name_; }
+    QString uri() const { return PgUri(name_); }
+
+private:
+    QString name_;
+};
 
 // A cell of a row set as comparable text: numbers of either engine's types
 // alike, "<null>" for a null.
