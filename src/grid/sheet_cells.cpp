@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-QStringView SheetCells::cell(int row, int column) const
+QStringView SheetCells::cell(int column, int row) const
 {
     if (row < 1 || column < 1 || row > static_cast<int>(rows_.size())) return {};
     const std::vector<Span>& r = rows_[row - 1];
@@ -16,7 +16,7 @@ QStringList SheetCells::rowTexts(int row) const
 {
     QStringList out;
     out.reserve(lastColumn_);
-    for (int c = 1; c <= lastColumn_; ++c) out << cell(row, c).toString();
+    for (int c = 1; c <= lastColumn_; ++c) out << cell(c, row).toString();
     return out;
 }
 
@@ -31,15 +31,15 @@ void SheetCells::clear()
     pastColumn_ = 0;
 }
 
-void SheetCells::setText(int row, int column, QStringView text)
+void SheetCells::setText(int column, int row, QStringView text)
 {
     if (row < 1 || column < 1) return;
     if (text.isEmpty()) {
-        blank(row, column);
+        blank(column, row);
         finish();
         return;
     }
-    place(row, column, text_.append(text));
+    place(column, row, text_.append(text));
     if (row > maxRow_ || column > maxColumn_) return;
     lastRow_ = std::max(lastRow_, row);
     lastColumn_ = std::max(lastColumn_, column);
@@ -107,7 +107,7 @@ std::uint32_t CellTextBuffer::appendBuffer(const CellTextBuffer& other)
     return base;
 }
 
-void SheetCells::place(int row, int column, Span span)
+void SheetCells::place(int column, int row, Span span)
 {
     if (row > maxRow_ || column > maxColumn_) {
         if (span.length > 0 && pastRow_ == 0) {
@@ -127,7 +127,7 @@ void SheetCells::place(int row, int column, Span span)
     r[column - 1] = span;
 }
 
-void SheetCells::blank(int row, int column)
+void SheetCells::blank(int column, int row)
 {
     if (row < 1 || column < 1 || static_cast<std::size_t>(row) > rows_.size()) return;
     std::vector<Span>& r = rows_[row - 1];

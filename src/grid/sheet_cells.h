@@ -39,7 +39,8 @@ private:
 
 // The cells of one worksheet as the text a clerk sees, read by
 // WorkbookReader. Rows and columns count from 1, as the sheet numbers them
-// (row 1 is the header row of an order sheet, column A is 1).
+// (row 1 is the header row of an order sheet, column A is 1); a cell is
+// named column first, as everywhere in the program (Sheet's own order).
 //
 // All texts live in one UTF-16 buffer and every cell is an (offset, length)
 // pair into it, so a sheet costs 8 bytes per cell plus its characters and no
@@ -57,20 +58,20 @@ public:
 
     // The text of a cell; empty outside the sheet. The view is valid while
     // this object lives and is not changed.
-    QStringView cell(int row, int column) const;
-    QString text(int row, int column) const { return cell(row, column).toString(); }
+    QStringView cell(int column, int row) const;
+    QString text(int column, int row) const { return cell(column, row).toString(); }
     // Columns 1 to lastColumn() of one row.
     QStringList rowTexts(int row) const;
 
     // Building, used by the readers (and by tests that need a sheet).
     void clear();
-    void setText(int row, int column, QStringView text);
+    void setText(int column, int row, QStringView text);
 
     // Low-level building: a text is appended to the buffer once and placed
     // in any number of cells; `finish()` must follow the last change.
     CellTextBuffer& buffer() { return text_; }
-    void place(int row, int column, Span span);
-    void blank(int row, int column);
+    void place(int column, int row, Span span);
+    void blank(int column, int row);
     // Empties every cell of the range but its top-left one; returns how many
     // stored cells it looked at (bounded by the cells stored, not the range).
     std::size_t blankRange(int top, int left, int bottom, int right);
@@ -86,12 +87,12 @@ public:
         maxRow_ = maxRow;
         maxColumn_ = maxColumn;
     }
-    // A non-empty cell placed past the bounds since clear(): its row and
-    // column, or false.
-    bool pastBounds(int* row = nullptr, int* column = nullptr) const
+    // A non-empty cell placed past the bounds since clear(): its column and
+    // row, or false.
+    bool pastBounds(int* column = nullptr, int* row = nullptr) const
     {
-        if (row) *row = pastRow_;
         if (column) *column = pastColumn_;
+        if (row) *row = pastRow_;
         return pastRow_ > 0;
     }
 

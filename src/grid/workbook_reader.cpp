@@ -133,7 +133,7 @@ bool WorkbookReader::loadSheet(int index, SheetCells* cells)
     cells->setBounds(maxRows_, maxColumns_);
     if (!backend_->loadSheet(index, *cells, &error_)) return false;
     int row = 0, column = 0;
-    if (cells->pastBounds(&row, &column)) {
+    if (cells->pastBounds(&column, &row)) {
         cells->clear();
         error_ = workbook_text::TooLarge(maxRows_, maxColumns_)
                  + QStringLiteral(" %1%2 칸에 자료가 있습니다.").arg(ColumnLetters(column)).arg(row);

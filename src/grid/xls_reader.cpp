@@ -635,7 +635,7 @@ private:
             error_ = workbook_text::TooLarge();
             return false;
         }
-        cells_.place(row + 1, column + 1, span);
+        cells_.place(column + 1, row + 1, span);
         if (cells_.slotCount() > limits::kMaxSlots || text_.size() > limits::kMaxCharacters) {
             error_ = workbook_text::TooLarge();
             return false;

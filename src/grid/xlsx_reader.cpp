@@ -663,7 +663,7 @@ struct SheetHandler : Handler {
     void put(SheetCells::Span span)
     {
         if (span.length == 0) return;
-        cells->place(row, column, span);
+        cells->place(column, row, span);
         if (cells->slotCount() > limits::kMaxSlots || cells->buffer().size() > limits::kMaxCharacters)
             fail(workbook_text::TooLarge());
     }

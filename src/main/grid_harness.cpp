@@ -152,7 +152,7 @@ private:
     {
         Sheet* s = grid_->sheet();
         s->setMaxCols(12);
-        CommonSpreadDesign(grid_, true, true, true, true, true);
+        CommonSpreadDesign(grid_, {});
         s->setHeaderRowCount(2);
         const QStringList captions = grid_harness::columnCaptions();
         for (int c = 1; c <= 12; ++c) {

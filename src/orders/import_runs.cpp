@@ -127,7 +127,7 @@ QString SheetFingerprint(const OrderGrid& grid, int firstRow, int lastRow)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     auto rowText = [&](int row) {
         QStringList cells;
-        for (int c = 1; c <= grid.columnCount(); ++c) cells << (row == 0 ? grid.header(c) : grid.cell(row, c));
+        for (int c = 1; c <= grid.columnCount(); ++c) cells << (row == 0 ? grid.header(c) : grid.cell(c, row));
         while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
         // Unit and record separators: characters no cell text holds.
         return cells.join(QChar(0x1f));

@@ -15,11 +15,11 @@ OrderGrid::OrderGrid(const QStringList& headers, const std::vector<QStringList>&
 {
     rows_ = int(rows.size());
     columns_ = int(headers.size());
-    for (int c = 0; c < int(headers.size()); ++c) cells_.setText(1, c + 1, headers[c]);
+    for (int c = 0; c < int(headers.size()); ++c) cells_.setText(c + 1, 1, headers[c]);
     for (int r = 0; r < rows_; ++r) {
         const QStringList& row = rows[size_t(r)];
         columns_ = std::max(columns_, int(row.size()));
-        for (int c = 0; c < int(row.size()); ++c) cells_.setText(r + 2, c + 1, row[c]);
+        for (int c = 0; c < int(row.size()); ++c) cells_.setText(c + 1, r + 2, row[c]);
     }
 }
 

@@ -26,8 +26,6 @@ const QString OrderImporter::kEndedEarlyMessage = QStringLiteral("가져오기�
 const QString OrderImporter::kDashLine = QString(36, QLatin1Char('-'));
 
 namespace {
-constexpr int kFirstDayColumn = 8;
-
 QString rowTag(int row)
 {
     return QStringLiteral("Row:") + QString::number(row);
@@ -303,8 +301,8 @@ void OrderImporter::endRun(RunEnd end)
 
 int OrderImporter::dayBlockEnd() const
 {
-    int last = kFirstDayColumn - 1;
-    for (int c = kFirstDayColumn; c <= grid_.columnCount(); ++c) {
+    int last = order_sheet::FirstDay - 1;
+    for (int c = order_sheet::FirstDay; c <= grid_.columnCount(); ++c) {
         if (SheetNumber(grid_.header(c)) == 0) break;
         last = c;
     }
@@ -334,8 +332,8 @@ QStringList OrderImporter::suppliersOf(const QString& alias)
 QStringList OrderImporter::productsOf(int row, RowValues* v)
 {
     Statement& match = db_.prepared(matchQuery_);
-    db_.run(match, {BoundText(params_.customer), BoundText(grid_.cell(row, 4)), BoundText(grid_.cell(row, 5)),
-                    BoundText(grid_.cell(row, 6))});
+    db_.run(match, {BoundText(params_.customer), BoundText(grid_.cell(order_sheet::ProductName, row)),
+                    BoundText(grid_.cell(order_sheet::Specification, row)), BoundText(grid_.cell(order_sheet::Unit, row))});
     QStringList products;
     while (match.next()) {
         const QString code = match.value(0).toString();
@@ -354,8 +352,8 @@ QStringList OrderImporter::productsOf(int row, RowValues* v)
 bool OrderImporter::readRow(int row, RowValues& v)
 {
     v = RowValues{};
-    const QString alias = grid_.cell(row, 1).trimmed();
-    v.orderName = grid_.cell(row, 4);
+    const QString alias = grid_.cell(order_sheet::SupplierAlias, row).trimmed();
+    v.orderName = grid_.cell(order_sheet::ProductName, row);
     try {
         const QStringList suppliers = suppliersOf(alias);
         if (suppliers.isEmpty()) {
@@ -370,22 +368,22 @@ bool OrderImporter::readRow(int row, RowValues& v)
 
         const QStringList products = productsOf(row, &v);
         if (products.isEmpty()) {
-            log(rowTag(row) + QStringLiteral(" 등록되지 않은 상품(") + grid_.cell(row, 4) + QLatin1Char(')'));
+            log(rowTag(row) + QStringLiteral(" 등록되지 않은 상품(") + grid_.cell(order_sheet::ProductName, row) + QLatin1Char(')'));
             return false;
         }
         if (products.size() > 1) {
-            log(rowTag(row) + QStringLiteral(" 상품매치가 중복됩니다.(") + grid_.cell(row, 4) + QLatin1Char(')'));
+            log(rowTag(row) + QStringLiteral(" 상품매치가 중복됩니다.(") + grid_.cell(order_sheet::ProductName, row) + QLatin1Char(')'));
             return false;
         }
-        v.unit = lengthChecked(row, grid_.cell(row, 6).trimmed(), 10, QStringLiteral("단위"));
-        v.salePrice = SheetNumber(grid_.cell(row, 7));
+        v.unit = lengthChecked(row, grid_.cell(order_sheet::Unit, row).trimmed(), 10, QStringLiteral("단위"));
+        v.salePrice = SheetNumber(grid_.cell(order_sheet::UnitPrice, row));
         if (!SaneSheetNumber(v.salePrice)) {
-            log(rowTag(row) + QStringLiteral(" Col:7 단가가 허용 범위를 벗어났습니다.(") + grid_.cell(row, 7).trimmed()
+            log(rowTag(row) + QStringLiteral(" Col:7 단가가 허용 범위를 벗어났습니다.(") + grid_.cell(order_sheet::UnitPrice, row).trimmed()
                 + QLatin1Char(')'));
             return false;
         }
         v.buyPrice = GetProdPrices(db_, v.product, office_).buy;
-        v.remark = lengthChecked(row, grid_.cell(row, 5).trimmed(), 100, QStringLiteral("비고"));
+        v.remark = lengthChecked(row, grid_.cell(order_sheet::Specification, row).trimmed(), 100, QStringLiteral("비고"));
         v.saleTaxType = GetVATType(db_, params_.customer, v.product);
         v.buyTaxType = GetVATType(db_, v.supplier, v.product);
     } catch (const DbError& e) {
@@ -407,8 +405,8 @@ bool OrderImporter::pass(bool checkOnly)
         if (checkOnly && stopRequested_) return true;
         if (!readRow(row, v)) return false;
         bool ordered = false;
-        for (int col = kFirstDayColumn; col <= lastDay; ++col) {
-            const double qty = SheetNumber(grid_.cell(row, col));
+        for (int col = order_sheet::FirstDay; col <= lastDay; ++col) {
+            const double qty = SheetNumber(grid_.cell(col, row));
             if (qty == 0) continue;
             const double day = SheetNumber(grid_.header(col).trimmed());
             if (day < 1 || day > 31) break;
@@ -422,7 +420,7 @@ bool OrderImporter::pass(bool checkOnly)
             }
             if (!SaneSheetNumber(qty)) {
                 log(rowTag(row) + QStringLiteral(" Col:") + QString::number(col)
-                    + QStringLiteral(" 수량이 허용 범위를 벗어났습니다.(") + grid_.cell(row, col).trimmed() + QLatin1Char(')'));
+                    + QStringLiteral(" 수량이 허용 범위를 벗어났습니다.(") + grid_.cell(col, row).trimmed() + QLatin1Char(')'));
                 return false;
             }
             if (checkOnly) {
@@ -436,7 +434,7 @@ bool OrderImporter::pass(bool checkOnly)
                 return true;
             }
             ++imported_;
-            observer_.cellImported(row, col);
+            observer_.cellImported(col, row);
             if (stopRequested_) {
                 log(rowTag(row) + QStringLiteral(" Col:") + QString::number(col)
                     + QStringLiteral(" 가져오기를 중지하였습니다."));
@@ -579,7 +577,7 @@ std::optional<UnmatchedReport> OrderImporter::findUnmatched(const OrderImportPar
     QHash<QString, int> productAt;
     try {
         for (int row = firstRow(), end = lastRow(); row <= end; ++row) {
-            const QString alias = grid_.cell(row, 1).trimmed();
+            const QString alias = grid_.cell(order_sheet::SupplierAlias, row).trimmed();
             if (suppliersOf(alias).isEmpty()) {
                 auto it = supplierAt.find(alias);
                 if (it == supplierAt.end()) {
@@ -590,7 +588,9 @@ std::optional<UnmatchedReport> OrderImporter::findUnmatched(const OrderImportPar
             }
             if (productsOf(row, nullptr).isEmpty()) {
                 // The keys compare as the cells hold them, as the import matches.
-                const QString name = grid_.cell(row, 4), spec = grid_.cell(row, 5), unit = grid_.cell(row, 6);
+                const QString name = grid_.cell(order_sheet::ProductName, row);
+                const QString spec = grid_.cell(order_sheet::Specification, row);
+                const QString unit = grid_.cell(order_sheet::Unit, row);
                 const QString key = name + QChar(0) + spec + QChar(0) + unit;
                 auto it = productAt.find(key);
                 if (it == productAt.end()) {

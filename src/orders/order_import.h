@@ -39,7 +39,7 @@ class OrderImportObserver {
 public:
     virtual ~OrderImportObserver() = default;
     virtual void log(const QString& line) = 0;
-    virtual void cellImported(int /*row*/, int /*column*/) {}
+    virtual void cellImported(int /*column*/, int /*row*/) {}
     virtual void progress(int /*value*/, int /*maximum*/) {}
 };
 

@@ -46,7 +46,7 @@ void FuzzWorkbook(const std::uint8_t* data, std::size_t size, const char* magic,
             // Visit every cell, as the import does.
             std::size_t characters = 0;
             for (int r = 1; r <= cells.lastRow(); ++r)
-                for (int c = 1; c <= cells.lastColumn(); ++c) characters += std::size_t(cells.cell(r, c).size());
+                for (int c = 1; c <= cells.lastColumn(); ++c) characters += std::size_t(cells.cell(c, r).size());
             (void)characters;
         } else if (reader.errorMessage().isEmpty()) {
             __builtin_trap();   // a refusal always says why

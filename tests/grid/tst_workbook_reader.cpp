@@ -108,7 +108,7 @@ class TestWorkbookReader : public QObject {
         for (const QString& e : expected) {
             const int eq = e.indexOf(QLatin1Char('='));
             const auto [row, column] = cellRef(e.left(eq));
-            QCOMPARE(cells.text(row, column), e.mid(eq + 1));
+            QCOMPARE(cells.text(column, row), e.mid(eq + 1));
         }
     }
 
@@ -176,12 +176,12 @@ private Q_SLOTS:
         QCOMPARE(reader.format(), WorkbookFormat::Xls);
         SheetCells cells;
         QVERIFY(reader.loadSheet(0, &cells));
-        QCOMPARE(cells.text(2, 1), QStringLiteral("가락상회"));
+        QCOMPARE(cells.text(1, 2), QStringLiteral("가락상회"));
         // Loading another sheet and coming back gives the same cells.
         QVERIFY(reader.loadSheet(1, &cells));
-        QCOMPARE(cells.text(2, 1), QStringLiteral("무"));
+        QCOMPARE(cells.text(1, 2), QStringLiteral("무"));
         QVERIFY(reader.loadSheet(0, &cells));
-        QCOMPARE(cells.text(4, 2), QStringLiteral("2026-01-15"));
+        QCOMPARE(cells.text(2, 4), QStringLiteral("2026-01-15"));
         QVERIFY(!reader.loadSheet(3, &cells));
         QVERIFY(cells.isEmpty());
         QVERIFY(!reader.loadSheet(QStringLiteral("없는시트"), &cells));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY2(reader.errorMessage().endsWith(QStringLiteral("L10 칸에 자료가 있습니다.")), qPrintable(reader.errorMessage()));
         reader.setBounds(10, 12);
         QVERIFY(reader.loadSheet(0, &cells));
-        QCOMPARE(cells.text(10, 12), QStringLiteral("끝"));
+        QCOMPARE(cells.text(12, 10), QStringLiteral("끝"));
     }
 
     void probeOutcomes_data()
@@ -542,16 +542,16 @@ private Q_SLOTS:
     void sheetCellsBuilding()
     {
         SheetCells cells;
-        cells.setText(3, 2, u"가");
-        cells.setText(1, 5, u"나");
+        cells.setText(2, 3, u"가");
+        cells.setText(5, 1, u"나");
         QCOMPARE(cells.lastRow(), 3);
         QCOMPARE(cells.lastColumn(), 5);
         QCOMPARE(cells.rowTexts(3), QStringList({QString(), QStringLiteral("가"), QString(), QString(), QString()}));
-        cells.setText(1, 5, u"");
+        cells.setText(5, 1, u"");
         QCOMPARE(cells.lastColumn(), 2);
-        QCOMPARE(cells.text(0, 1), QString());
-        QCOMPARE(cells.text(3, 99), QString());
-        cells.setText(3, 2, QStringView());
+        QCOMPARE(cells.text(1, 0), QString());
+        QCOMPARE(cells.text(99, 3), QString());
+        cells.setText(2, 3, QStringView());
         QVERIFY(cells.isEmpty());
     }
 };

@@ -93,12 +93,12 @@ private Q_SLOTS:
         QVERIFY(reader.loadSheet(0, &cells));
         QCOMPARE(cells.text(1, 1).trimmed(), QString());
         QCOMPARE(cells.rowTexts(2).mid(0, 4), (QStringList{"품명", "수량", "단가", ""}));
-        QCOMPARE(cells.text(3, 2), QStringLiteral("낱개"));
+        QCOMPARE(cells.text(2, 3), QStringLiteral("낱개"));
         QCOMPARE(cells.rowTexts(4), (QStringList{"배추", "2", "1500", "3000", "메모"}));
-        QCOMPARE(cells.text(5, 4), QStringLiteral("-2800"));
-        QCOMPARE(cells.text(6, 1), QStringLiteral("숨긴 행"));      // hidden rows are written, hidden
-        QCOMPARE(cells.text(8, 1), QStringLiteral("합계"));
-        QCOMPARE(cells.text(8, 4), QString::number(3000 - 2800 + 99 + 12000));
+        QCOMPARE(cells.text(4, 5), QStringLiteral("-2800"));
+        QCOMPARE(cells.text(1, 6), QStringLiteral("숨긴 행"));      // hidden rows are written, hidden
+        QCOMPARE(cells.text(1, 8), QStringLiteral("합계"));
+        QCOMPARE(cells.text(4, 8), QString::number(3000 - 2800 + 99 + 12000));
 
         // What the reader does not tell: formulas, formats, hidden parts, breaks.
         const QString xml = packagePart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(reader.open(path).readable());
         SheetCells cells;
         QVERIFY(reader.loadSheet(QStringLiteral("Sheet1"), &cells));
-        QCOMPARE(cells.text(4, 1), QStringLiteral("배추"));
+        QCOMPARE(cells.text(1, 4), QStringLiteral("배추"));
         QCOMPARE(snapshot(s), before);   // not one lock or row changed
         QCOMPARE(env.prompter().prompts().last().kind, PromptKind::Question);
 

@@ -88,13 +88,13 @@ inline QStringList OrderRow(const QString& alias, const QString& name, const QSt
 class RecordingObserver : public OrderImportObserver {
 public:
     QStringList lines;
-    QList<QPair<int, int>> cells;
+    QList<QPair<int, int>> cells;   // (column, row) of each written cell
     void log(const QString& line) override { lines << line; }
     // Runs after each written cell, before the next one begins.
     std::function<void()> afterCell;
-    void cellImported(int row, int column) override
+    void cellImported(int column, int row) override
     {
-        cells << qMakePair(row, column);
+        cells << qMakePair(column, row);
         if (afterCell) afterCell();
     }
     // The log with the times of day taken out, for comparing.

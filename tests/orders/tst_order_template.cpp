@@ -145,7 +145,7 @@ private Q_SLOTS:
         std::vector<QStringList> filled;
         for (int r = 1; r <= read.rowCount(); ++r) {
             QStringList cells;
-            for (int c = 1; c <= 7; ++c) cells << read.cell(r, c);
+            for (int c = 1; c <= 7; ++c) cells << read.cell(c, r);
             QStringList days(28);
             days[1] = QStringLiteral("2");
             days[r + 2] = QStringLiteral("1");

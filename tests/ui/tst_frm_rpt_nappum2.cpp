@@ -248,7 +248,7 @@ private Q_SLOTS:
         int titles = 0;
         for (int r = 1; r <= cells.lastRow(); ++r)
             for (int c = 1; c <= cells.lastColumn(); ++c)
-                if (cells.text(r, c) == QStringLiteral("납          품          서")) ++titles;
+                if (cells.text(c, r) == QStringLiteral("납          품          서")) ++titles;
         QCOMPARE(titles, 1 + 3);
     }
 

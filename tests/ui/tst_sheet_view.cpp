@@ -148,7 +148,7 @@ private Q_SLOTS:
         s->setNumber(2, 1, 100);
         s->setLocked(3, -1, true);
         s->setCellType(1, 3, CellType::CheckBox);
-        CommonSpreadDesign(&view, false, false, false, false, false);
+        CommonSpreadDesign(&view, {.readOnly = false, .clearRows = false, .sortable = false, .rowMode = false, .oddEven = false});
         view.resize(400, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         Sheet* s = view.sheet();
         s->setMaxCols(3);
         s->setMaxRows(4);
-        CommonSpreadDesign(&view, true, true, true, true, true);
+        CommonSpreadDesign(&view, {});
         QCOMPARE(s->maxRows(), 0);
         QCOMPARE(view.cornerText(), QStringLiteral("No"));
         QVERIFY(view.isSortable());
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(picker.selectionBackColor(), QColor(0, 80, 250));
         QCOMPARE(picker.selectionMode(), QAbstractItemView::ExtendedSelection);
 
-        LockSpreadColumn(&picker, 1, true, true);
+        LockSpreadColumn(&picker, 1);
         QVERIFY(picker.sheet()->isLocked(1, 1));
         QCOMPARE(picker.sheet()->backColor(1, 2), QColor(225, 225, 225));
     }

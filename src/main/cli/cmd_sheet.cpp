@@ -56,7 +56,7 @@ int CmdSheet(const CliArgs& args)
         QString line;
         for (int c = 1; c <= cells.lastColumn(); ++c) {
             if (c > 1) line += QLatin1Char('\t');
-            line += OneField(cells.cell(r, c).toString());
+            line += OneField(cells.cell(c, r).toString());
         }
         Out() << line << "\n";
     }

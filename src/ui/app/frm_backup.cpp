@@ -77,7 +77,7 @@ FrmBackup::FrmBackup(QWidget* parent)
     sheet->setHeaderTexts({QStringLiteral("일시"), QStringLiteral("크기"), QStringLiteral("종류"), QStringLiteral("파일")});
     const double widths[] = {17, 11, 12, 48};
     for (int col = 1; col <= columns; ++col) sheet->setColumnWidth(col, widths[col - 1]);
-    CommonSpreadDesign(spList_, true, true, false, true, true);
+    CommonSpreadDesign(spList_, {.sortable = false});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnBackup_);

@@ -34,7 +34,7 @@ bool DeleteKeptRow(SheetView* grid, int row, int keyColumn, const std::function<
     SetBlockBackColor(grid, 1, row, 2, row, QColor(255, 220, 220));
     const bool yes = AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), {}, true);
     SetBlockBackColor(grid, 1, row, 1, row, QColor());
-    LockSpreadColumn(grid, keyColumn, true, true);
+    LockSpreadColumn(grid, keyColumn);
     if (!yes) return false;
     const QString failed = QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다.");
     try {
@@ -59,14 +59,14 @@ frmCommSprEdit::frmCommSprEdit(QWidget* parent) : KeptTableDialog(QStringLiteral
     setMinimumSize(320, 320);
     resize(420, 480);
 
-    CommonSpreadDesign(spList_, false, true, true, true, true);
+    CommonSpreadDesign(spList_, {.readOnly = false});
     Sheet* sheet = spList_->sheet();
     sheet->setMaxCols(2);
     sheet->setHeaderTexts({QStringLiteral("name"), QStringLiteral("code")});
     sheet->setColumnWidth(kColName, 24);
     sheet->setColumnWidth(kColCode, 8);
     // The code is the database's to give; only the name is typed.
-    LockSpreadColumn(spList_, kColCode, true, true);
+    LockSpreadColumn(spList_, kColCode);
 
     connect(spList_, &SheetView::cellEdited, this, &frmCommSprEdit::edited);
 }
@@ -81,7 +81,7 @@ void frmCommSprEdit::addEntryRow()
 {
     Sheet* sheet = spList_->sheet();
     sheet->setMaxRows(sheet->maxRows() + 1);
-    LockSpreadColumn(spList_, kColCode, true, true);
+    LockSpreadColumn(spList_, kColCode);
 }
 
 void frmCommSprEdit::reload()

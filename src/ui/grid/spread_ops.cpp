@@ -56,9 +56,10 @@ QString askInRange(const QString& caption, const QString& prompt, const QString&
 }
 } // namespace
 
-void CommonSpreadDesign(SheetView* grid, bool readOnly, bool clearRows, bool sortable, bool rowMode, bool oddEven)
+void CommonSpreadDesign(SheetView* grid, const SpreadDesign& design)
 {
     if (!grid) return;
+    const auto [readOnly, clearRows, sortable, rowMode, oddEven] = design;
     Sheet* sheet = grid->sheet();
     if (readOnly) {
         step([&] { sheet->setLocked(-1, -1, true); });
@@ -117,8 +118,9 @@ void DeleteSpreadRow(SheetView* grid, int row, bool showNotice, bool shrink)
     if (showNotice) MyFloatMsg(QStringLiteral("자료를 삭제하였습니다."));
 }
 
-void LockSpreadColumn(SheetView* grid, int col, bool paint, bool lock)
+void LockSpreadColumn(SheetView* grid, int col, ColumnLock how)
 {
+    const auto [lock, paint] = how;
     Sheet* sheet = grid->sheet();
     col = resolveCol(grid, col);
     sheet->setLocked(col, -1, lock);

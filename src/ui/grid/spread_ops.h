@@ -10,8 +10,17 @@ class SheetView;
 // The operations every grid window shares. Columns and rows are counted from
 // 1; -1 addresses a whole column or row, and -2 the active column or row.
 
+// What the standard set-up does beyond the common look; every option is on
+// unless a window switches it off: `{.readOnly = false, .sortable = false}`.
+struct SpreadDesign {
+    bool readOnly = true;    // cells locked, no editing, the arrow pointer
+    bool clearRows = true;   // emptied, "No" in the corner
+    bool sortable = true;    // sorted by a click on a header
+    bool rowMode = true;     // a read-only grid marks whole rows
+    bool oddEven = true;     // odd and even rows in two colours
+};
 // The standard set-up, called once when a window loads.
-void CommonSpreadDesign(SheetView* grid, bool readOnly, bool clearRows, bool sortable, bool rowMode, bool oddEven);
+void CommonSpreadDesign(SheetView* grid, const SpreadDesign& design);
 // A grid whose rows are picked by ticking one editable column.
 void SelectSpreadDesign(SheetView* grid, int editableCol, bool sortable, bool oddEven);
 void SetNumberCell(SheetView* grid, int col, int decimals, bool vcenter, int row = -1, bool negativeRed = false);
@@ -22,7 +31,13 @@ void SetNumberCell(SheetView* grid, int col, int decimals, bool vcenter, int row
 // after the rows changed order, it merges anew.
 void MergeEqualCells(SheetView* grid, int col, int withinCol = 0);
 void DeleteSpreadRow(SheetView* grid, int row, bool showNotice, bool shrink);
-void LockSpreadColumn(SheetView* grid, int col, bool paint, bool lock);
+// Locks a column against editing, or unlocks it; painted grey while locked
+// and white again when unlocked, unless told not to paint.
+struct ColumnLock {
+    bool lock = true;
+    bool paint = true;
+};
+void LockSpreadColumn(SheetView* grid, int col, ColumnLock how = {});
 void SetBlockBackColor(SheetView* grid, int col, int row, int col2, int row2, const QColor& color);
 QString GetCellText(SheetView* grid, int col, int row);
 // Asks before a change of a protected cell stays; on No the previous value

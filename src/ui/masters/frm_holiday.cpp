@@ -32,7 +32,7 @@ FrmHoliday::FrmHoliday(QWidget* parent) : KeptTableDialog(QStringLiteral("FrmHol
     setMinimumSize(360, 320);
     resize(420, 520);
 
-    CommonSpreadDesign(spList_, false, true, false, true, true);
+    CommonSpreadDesign(spList_, {.readOnly = false, .sortable = false});
     Sheet* sheet = spList_->sheet();
     sheet->setMaxCols(kColKey);
     sheet->setHeaderTexts({QStringLiteral("일자"), QStringLiteral("휴일명"), QStringLiteral("요일"), QString()});
@@ -40,7 +40,7 @@ FrmHoliday::FrmHoliday(QWidget* parent) : KeptTableDialog(QStringLiteral("FrmHol
     sheet->setColumnWidth(kColName, 24);
     sheet->setColumnWidth(kColWeekday, 5);
     sheet->setColumnHidden(kColKey, true);
-    LockSpreadColumn(spList_, kColWeekday, true, true);
+    LockSpreadColumn(spList_, kColWeekday);
 
     connect(spList_, &SheetView::cellEdited, this, &FrmHoliday::edited);
 }
@@ -49,7 +49,7 @@ void FrmHoliday::addEntryRow()
 {
     Sheet* sheet = spList_->sheet();
     sheet->setMaxRows(sheet->maxRows() + 1);
-    LockSpreadColumn(spList_, kColWeekday, true, true);
+    LockSpreadColumn(spList_, kColWeekday);
 }
 
 void FrmHoliday::showWeekday(int row)

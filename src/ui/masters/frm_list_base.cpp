@@ -119,7 +119,7 @@ void FrmListBase::setUp()
 {
     DecorateForm(this, true);
     const auto& cols = columns();
-    CommonSpreadDesign(spList_, true, true, true, true, true);
+    CommonSpreadDesign(spList_, {});
     Sheet* sheet = spList_->sheet();
     sheet->setMaxCols(int(cols.size()));
     sheet->setMaxRows(0);

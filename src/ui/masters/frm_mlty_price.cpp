@@ -161,7 +161,7 @@ FrmMltyPrice::FrmMltyPrice(QWidget* parent)
     }
     // Sorting would move the entry row away from the end, so the levels
     // keep their order.
-    CommonSpreadDesign(spList_, false, true, false, true, true);
+    CommonSpreadDesign(spList_, {.readOnly = false, .sortable = false});
     Sheet* sheet = spList_->sheet();
     sheet->setMaxCols(5);
     sheet->setHeaderTexts({QStringLiteral("순번"), QStringLiteral("매출단가"), QStringLiteral("적용방식"),
@@ -172,7 +172,7 @@ FrmMltyPrice::FrmMltyPrice(QWidget* parent)
     sheet->setColumnWidth(kColMemo, 40);
     sheet->setColumnHidden(kColKey, true);
     SetNumberCell(spList_, kColValue, Opt().priceDecimals, true);
-    LockSpreadColumn(spList_, kColNumber, true, true);
+    LockSpreadColumn(spList_, kColNumber);
     spList_->setItemDelegateForColumn(kColMethod - 1, new MethodCellDelegate(spList_));
 
     connect(spList_, &SheetView::cellEdited, this, &FrmMltyPrice::edited);
@@ -288,7 +288,7 @@ void FrmMltyPrice::appendEntryRow()
     entry.number = row;
     entry.method = lastMethod_;
     writeLevelRow(row, entry);
-    LockSpreadColumn(spList_, kColNumber, true, true);
+    LockSpreadColumn(spList_, kColNumber);
 }
 
 PriceLevel FrmMltyPrice::levelOfRow(int row) const

@@ -62,13 +62,13 @@ FrmProdClass::FrmProdClass(QWidget* parent) : QDialog(parent)
         auto* grid = new SheetView(this);
         grid->setObjectName(QStringLiteral("spLevel%1").arg(level));
         grid->installEventFilter(this);
-        CommonSpreadDesign(grid, false, true, false, true, true);
+        CommonSpreadDesign(grid, {.readOnly = false, .sortable = false});
         Sheet* sheet = grid->sheet();
         sheet->setMaxCols(2);
         sheet->setHeaderTexts({QStringLiteral("분류명"), QStringLiteral("코드")});
         sheet->setColumnWidth(kColName, 18);
         sheet->setColumnWidth(kColPath, 9);
-        LockSpreadColumn(grid, kColPath, true, true);
+        LockSpreadColumn(grid, kColPath);
         grids_[level] = grid;
         column->addWidget(caption);
         column->addWidget(grid, 1);
@@ -111,7 +111,7 @@ void FrmProdClass::addEntryRow(int level)
 {
     Sheet* sheet = grids_[level]->sheet();
     sheet->setMaxRows(sheet->maxRows() + 1);
-    LockSpreadColumn(grids_[level], kColPath, true, true);
+    LockSpreadColumn(grids_[level], kColPath);
 }
 
 void FrmProdClass::fillLevel(int level)

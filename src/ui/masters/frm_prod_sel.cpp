@@ -107,7 +107,7 @@ FrmProd_sel::FrmProd_sel(QWidget* parent)
     SetNumberCell(grid(), kColSalePrice, decimals, true);
     grid()->installEventFilter(this);
 
-    CommonSpreadDesign(spCList_, true, true, true, true, true);
+    CommonSpreadDesign(spCList_, {});
     Sheet* classes = spCList_->sheet();
     classes->setMaxCols(3);
     classes->setHeaderTexts({QStringLiteral("코드"), QStringLiteral("분류명"), QString()});

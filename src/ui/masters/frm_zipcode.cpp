@@ -67,7 +67,7 @@ frmZipcode::frmZipcode(QWidget* parent, const DbLocation& main)
                            QStringLiteral("동/면"), QStringLiteral("번지")});
     const double widths[] = {9, 12, 12, 16, 16};
     for (int col = 1; col <= 5; ++col) sheet->setColumnWidth(col, widths[col - 1]);
-    CommonSpreadDesign(spList_, true, true, false, true, true);
+    CommonSpreadDesign(spList_, {.sortable = false});
     DecorateForm(this, true);
 
     chkFastFind_->setChecked(ZipSearch::QuickSearchSetting());

@@ -39,7 +39,7 @@ FrmImportRuns::FrmImportRuns(const QString& customer, const QString& customerTex
     // The state column holds an undo's moment after its word.
     const double widths[] = {5, 8, 5, 4, 16, 16, 8, 19, 19, 6, 30};
     for (int col = 1; col <= columns; ++col) sheet->setColumnWidth(col, widths[col - 1]);
-    CommonSpreadDesign(spList_, true, true, false, true, true);
+    CommonSpreadDesign(spList_, {.sortable = false});
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

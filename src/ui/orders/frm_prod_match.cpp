@@ -75,8 +75,8 @@ FrmProd_match::FrmProd_match(QWidget* parent)
                           2);
     const double widths[] = {10, 24, 14, 7, 9, 24, 14, 7, 8};
     for (int col = 1; col <= 9; ++col) sheet->setColumnWidth(col, widths[col - 1]);
-    CommonSpreadDesign(spList_, false, true, true, false, true);
-    for (int col : {int(Product), int(ProductSpec), int(ProductUnit)}) LockSpreadColumn(spList_, col, true, true);
+    CommonSpreadDesign(spList_, {.readOnly = false, .rowMode = false});
+    for (int col : {int(Product), int(ProductSpec), int(ProductUnit)}) LockSpreadColumn(spList_, col);
     // The row key is how a row finds its mapping, nothing the clerk reads.
     sheet->setColumnHidden(RowKey, true);
     DecorateForm(this, true);

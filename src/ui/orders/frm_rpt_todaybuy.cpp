@@ -92,7 +92,7 @@ FrmRPT_todaybuy::FrmRPT_todaybuy(QWidget* parent) : QWidget(parent)
 
     day_ = QDate::currentDate();
     hcDate_->field()->setDate(day_);
-    CommonSpreadDesign(spList_, false, true, true, false, true);
+    CommonSpreadDesign(spList_, {.readOnly = false, .rowMode = false});
     SetupBuyList(*spList_->sheet());
 
     connect(hcDate_, &HCDate::Change, this, &FrmRPT_todaybuy::dateChanged);

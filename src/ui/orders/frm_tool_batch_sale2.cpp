@@ -156,7 +156,7 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     layout->addLayout(buttons);
     resize(1000, 680);
 
-    CommonSpreadDesign(spList_, true, true, false, false, true);
+    CommonSpreadDesign(spList_, {.sortable = false, .rowMode = false});
     DecorateForm(this, true);
 
     fbCust_->setFindType(ucFindBox::Customer);
@@ -260,7 +260,7 @@ void FrmTool_BatchSale2::showGrid()
     sheet->setMaxRows(grid_.rowCount());
     for (int r = 1; r <= grid_.rowCount(); ++r)
         for (int c = 1; c <= grid_.columnCount(); ++c) {
-            const QString text = grid_.cell(r, c);
+            const QString text = grid_.cell(c, r);
             if (!text.isEmpty()) sheet->setValue(c, r, text);
         }
     sheet->setRedraw(true);
@@ -427,7 +427,7 @@ void FrmTool_BatchSale2::log(const QString& line)
     if (importer_) keepScreenAlive(false);
 }
 
-void FrmTool_BatchSale2::cellImported(int row, int column)
+void FrmTool_BatchSale2::cellImported(int column, int row)
 {
     spList_->sheet()->setBold(column, row, true);
     if (importer_) keepScreenAlive(false);

@@ -70,7 +70,7 @@ protected:
 
 private:
     void log(const QString& line) override;
-    void cellImported(int row, int column) override;
+    void cellImported(int column, int row) override;
     void progress(int value, int maximum) override;
     void keepScreenAlive(bool now);
     void showGrid();

@@ -36,7 +36,7 @@ FrmUnmatchedList::FrmUnmatchedList(const UnmatchedReport& report, const QString&
                            QStringLiteral("단위"), QStringLiteral("행")});
     const double widths[] = {12, 28, 16, 8, 24};
     for (int col = 1; col <= 5; ++col) sheet->setColumnWidth(col, widths[col - 1]);
-    CommonSpreadDesign(spList_, true, true, false, true, true);
+    CommonSpreadDesign(spList_, {.sortable = false});
     sheet->setMaxRows(int(report.suppliers.size() + report.products.size()));
     int row = 0;
     for (const UnmatchedSupplier& s : report.suppliers) {
