@@ -1,7 +1,7 @@
 #include "db/schema.h"
 
 #include "db/options.h"
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 
 #include <QDir>
 #include <QFile>

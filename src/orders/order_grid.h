@@ -1,5 +1,5 @@
 #pragma once
-#include "grid/sheet_cells.h"
+#include "workbook/sheet_cells.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "db/codes.h"
 #include "db/database.h"
 #include "db/options.h"
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 #include "masters/price_level_store.h"
 #include "rules/login_user.h"
 #include "rules/lookups.h"

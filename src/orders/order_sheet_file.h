@@ -1,5 +1,5 @@
 #pragma once
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 #include "orders/order_grid.h"
 
 #include <QString>

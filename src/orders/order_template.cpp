@@ -5,7 +5,7 @@
 #include "db/options.h"
 #include "grid/sheet.h"
 #include "grid/workbook_writer.h"
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 #include "masters/price_level_store.h"
 
 #include <QDate>

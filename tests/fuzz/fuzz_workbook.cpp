@@ -1,6 +1,6 @@
 #include "fuzz_workbook.h"
 
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 #include "orders/order_grid.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "core/paths.h"
 #include "grid/excel_export.h"
 #include "grid/sheet.h"
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 #include "grid/workbook_writer.h"
 #include "support/test_env.h"
 

@@ -1,7 +1,7 @@
 #include "support/test_env.h"
 
 #include "core/text.h"
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 
 #include <QDir>
 #include <QFile>

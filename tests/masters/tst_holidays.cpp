@@ -1,6 +1,6 @@
 #include "core/text.h"
 #include "db/database.h"
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 #include "support/test_env.h"
 
 #include <QtTest>

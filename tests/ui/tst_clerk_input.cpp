@@ -17,6 +17,7 @@
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_text.h"
 #include "ui/controls/uc_find_box.h"
+#include "ui/controls/window_registry.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
 #include "ui/masters/frm_prod_save.h"

@@ -5,7 +5,7 @@
 
 #include "grid/sheet.h"
 #include "orders/delivery_note.h"
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 #include "rules/login_user.h"
 #include "ui/controls/hc_date.h"
 #include "ui/controls/hc_term.h"

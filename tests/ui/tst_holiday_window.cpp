@@ -1,7 +1,7 @@
 // "휴일 관리" driven by the keys of the grid on a real database.
 #include "core/text.h"
 #include "grid/sheet.h"
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 #include "ui/grid/sheet_view.h"

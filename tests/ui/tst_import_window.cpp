@@ -9,6 +9,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 #include "ui/controls/uc_find_box.h"
+#include "ui/controls/window_registry.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/find_windows.h"
 #include "ui/app/frm_main.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        frmMain::setWindowFactory(QStringLiteral("FrmTool_BatchSale2"), nullptr);
+        SetWindowFactory(QStringLiteral("FrmTool_BatchSale2"), nullptr);
         FindWindows().clear();
         env.reset();
     }

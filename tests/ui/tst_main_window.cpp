@@ -4,8 +4,10 @@
 #include "db/startup.h"
 #include "rules/authority.h"
 #include "rules/login.h"
-#include "ui/app/choose_dialogs.h"
 #include "ui/app/frm_main.h"
+#include "ui/controls/choose_dialogs.h"
+#include "ui/controls/window_registry.h"
+#include "ui/grid/panel_color.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/orders/frm_rpt_nappum2.h"
 #include "ui/orders/order_windows.h"
@@ -80,8 +82,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        frmMain::setWindowFactory(kNappum, nullptr);
-        frmMain::setWindowFactory(kTodaybuy, nullptr);
+        SetWindowFactory(kNappum, nullptr);
+        SetWindowFactory(kTodaybuy, nullptr);
     }
 
     // The window opened after the login: caption, status panels in order,
@@ -148,7 +150,7 @@ private Q_SLOTS:
     void functionOpensOnce()
     {
         int made = 0;
-        frmMain::setWindowFactory(kNappum, [&] {
+        SetWindowFactory(kNappum, [&] {
             ++made;
             return new EditorWindow(QString());
         });
@@ -195,7 +197,7 @@ private Q_SLOTS:
 
     void functionRefusedWithoutRight()
     {
-        frmMain::setWindowFactory(kNappum, [] { return new EditorWindow(QString()); });
+        SetWindowFactory(kNappum, [] { return new EditorWindow(QString()); });
         loginAs(QStringLiteral("01"));
         frmMain w;
         QVERIFY(!w.openFunction(kNappum));

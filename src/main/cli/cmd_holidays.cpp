@@ -1,7 +1,7 @@
 #include "main/cli/commands.h"
 
 #include "db/database.h"
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 #include "rules/authority.h"
 
 #include <QRegularExpression>

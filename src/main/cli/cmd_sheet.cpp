@@ -1,6 +1,6 @@
 #include "main/cli/commands.h"
 
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 #include "orders/order_grid.h"
 
 int CmdSheet(const CliArgs& args)

@@ -8,7 +8,7 @@
 #include "rules/authority.h"
 #include "rules/login.h"
 #include "rules/login_user.h"
-#include "ui/app/choose_dialogs.h"
+#include "ui/controls/choose_dialogs.h"
 #include "ui/app/frm_backup.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/grid/form_layout.h"
@@ -83,12 +83,6 @@ const QList<Function>& functions()
          QStringLiteral("구매목록"), QStringLiteral("buylist"), QStyle::SP_FileDialogDetailedView},
     };
     return list;
-}
-
-QHash<QString, frmMain::WindowFactory>& factories()
-{
-    static QHash<QString, frmMain::WindowFactory> map;
-    return map;
 }
 
 int twipsToPixels(const QWidget* w, int twips)
@@ -170,15 +164,9 @@ void MainBackground::contextMenuEvent(QContextMenuEvent* event)
 
 // ------------------------------------------------------------ the window
 
-void frmMain::setWindowFactory(const QString& menuName, WindowFactory factory)
+void frmMain::windowFactoryChanged(const QString& menuName)
 {
-    if (factory)
-        factories().insert(menuName.toUpper(), std::move(factory));
-    else
-        factories().remove(menuName.toUpper());
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<frmMain*>(top))
-            if (QAction* a = main->functionAction(menuName)) a->setEnabled(factories().contains(menuName.toUpper()));
+    if (QAction* a = functionAction(menuName)) a->setEnabled(bool(FindWindowFactory(menuName)));
 }
 
 QString frmMain::captionText()
@@ -228,7 +216,7 @@ void frmMain::buildMenus()
         auto* a = new QAction(style()->standardIcon(f.icon), f.menuText, this);
         a->setObjectName(f.toolKey);
         a->setIconText(f.toolText);
-        a->setEnabled(factories().contains(f.name.toUpper()));
+        a->setEnabled(bool(FindWindowFactory(f.name)));
         const QString name = f.name;
         connect(a, &QAction::triggered, this, [this, name] { openFunction(name); });
         functionActions_.insert(f.name.toUpper(), a);
@@ -432,7 +420,7 @@ QWidget* frmMain::openFunction(const QString& menuName)
     for (const Function& f : functions())
         if (f.name.compare(menuName, Qt::CaseInsensitive) == 0) function = &f;
     if (!function) return nullptr;
-    const WindowFactory factory = factories().value(function->name.toUpper());
+    const WindowFactory factory = FindWindowFactory(function->name);
     if (!factory) return nullptr;
     if (!PassAuthority(function->name, function->caption, true)) return nullptr;
     for (QMdiSubWindow* sub : area_->subWindowList()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/controls/form_style.h"
+#include "ui/controls/window_registry.h"
 
 #include <QColor>
 #include <QHash>
@@ -50,15 +51,9 @@ extern const QString kTiledColorNotice;
 
 // The main window: the frame of every child window, the menu and toolbar of
 // the three working functions, the status bar and the background.
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public ChildWindowHost {
     Q_OBJECT
 public:
-    // A function's window is made by a factory that its own module
-    // registers under the guarded menu name; a function without one keeps
-    // its menu entry and toolbar button disabled.
-    using WindowFactory = std::function<QWidget*()>;
-    static void setWindowFactory(const QString& menuName, WindowFactory factory);
-
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -74,7 +69,8 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
 
     // Adds a child window to the frame (deleted when closed) and shows it.
-    QWidget* addChildWindow(QWidget* window);
+    QWidget* addChildWindow(QWidget* window) override;
+    void windowFactoryChanged(const QString& menuName) override;
     // The authority check of a function, then its window: a new one, or the
     // open one brought to the front. Null when refused or not available.
     QWidget* openFunction(const QString& menuName);

@@ -1,6 +1,5 @@
 #include "ui/controls/form_style.h"
 
-#include "ui/grid/sheet_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -94,20 +93,6 @@ QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)
     label->setMinimumHeight(24);
     label->setIndent(4);
     return label;
-}
-
-void SetPanelColor(QWidget* window, const QColor& color)
-{
-    if (!window) return;
-    for (QFrame* frame : window->findChildren<QFrame*>()) {
-        if (frame->frameShadow() != QFrame::Raised || frame->frameShape() == QFrame::NoFrame) continue;
-        QPalette pal = frame->palette();
-        pal.setColor(QPalette::Window, color);
-        frame->setPalette(pal);
-        frame->setAutoFillBackground(true);
-    }
-    for (SheetView* grid : window->findChildren<SheetView*>())
-        grid->setHeaderColors(color, grid->headerTextColor());
 }
 
 void ShowHandlerError(const DbError& error, const QString& routine, const QWidget* window)

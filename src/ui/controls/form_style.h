@@ -13,9 +13,6 @@
 // the legacy teal label panels recoloured (required fields, captions
 // beginning with "*", in blue), and the normal pointer over buttons.
 void DecorateForm(QWidget* window, bool setIcon);
-// Every raised panel of the window and the header shading of its grids
-// take the colour.
-void SetPanelColor(QWidget* window, const QColor& color);
 // The raised label panel an editor puts before each field; DecorateForm
 // gives it the label colours (a caption beginning with "*" marks a required
 // field).

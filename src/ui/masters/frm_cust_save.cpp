@@ -18,6 +18,7 @@
 #include "ui/controls/modal.h"
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/frm_comm_spr_edit.h"
+#include "ui/grid/panel_color.h"
 #include "ui/masters/frm_zipcode.h"
 
 #include <QCheckBox>

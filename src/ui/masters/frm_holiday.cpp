@@ -3,7 +3,7 @@
 #include "core/prompter.h"
 #include "db/database.h"
 #include "grid/sheet.h"
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 #include "ui/grid/frm_comm_spr_edit.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"

@@ -14,7 +14,7 @@
 #include "rules/login_user.h"
 #include "rules/lookups.h"
 #include "rules/postings.h"
-#include "ui/app/choose_dialogs.h"
+#include "ui/controls/choose_dialogs.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
 #include "ui/controls/hc_combo.h"

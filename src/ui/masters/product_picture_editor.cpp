@@ -3,7 +3,7 @@
 #include "core/paths.h"
 #include "core/prompter.h"
 #include "core/text.h"
-#include "ui/app/choose_dialogs.h"
+#include "ui/controls/choose_dialogs.h"
 #include "ui/masters/product_pictures.h"
 
 #include <QEvent>

@@ -18,7 +18,7 @@
 #include "ui/orders/frm_import_runs.h"
 #include "ui/orders/frm_prod_match.h"
 #include "ui/orders/frm_unmatched_list.h"
-#include "ui/orders/import_windows.h"
+#include "ui/controls/window_registry.h"
 #include "ui/orders/pass_input_gate.h"
 
 #include <QApplication>

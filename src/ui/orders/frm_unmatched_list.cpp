@@ -6,7 +6,7 @@
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 #include "ui/orders/frm_prod_match.h"
-#include "ui/orders/import_windows.h"
+#include "ui/controls/window_registry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

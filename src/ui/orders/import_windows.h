@@ -9,7 +9,3 @@ void RegisterImportWindows();
 
 // An order window by its form name, for `tamarack --open`; null for others.
 QWidget* CreateImportWindow(const QString& formName);
-
-// Shows a window as a child of the main window when there is one (the
-// desktop program), else as a window of its own (tests, tools).
-QWidget* ShowChildWindow(QWidget* window);

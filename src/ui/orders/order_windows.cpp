@@ -1,6 +1,6 @@
 #include "ui/orders/order_windows.h"
 
-#include "ui/app/frm_main.h"
+#include "ui/controls/window_registry.h"
 #include "ui/orders/frm_rpt_nappum2.h"
 #include "ui/orders/frm_rpt_todaybuy.h"
 
@@ -20,7 +20,7 @@ const std::map<QString, std::function<QWidget*()>>& factories()
 
 void RegisterOrderWindows()
 {
-    for (const auto& [name, make] : factories()) frmMain::setWindowFactory(name, make);
+    for (const auto& [name, make] : factories()) SetWindowFactory(name, make);
 }
 
 QWidget* CreateOrderWindow(const QString& formName)

@@ -5,7 +5,7 @@
 // a damaged file ends in the "damaged" message, never in a crash or a loop.
 // tests/fuzz/ holds the fuzz target that keeps it so.
 #include "grid/cell_text.h"
-#include "grid/workbook_backend.h"
+#include "workbook/workbook_backend.h"
 
 #include <QFile>
 #include <algorithm>

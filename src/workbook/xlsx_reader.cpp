@@ -4,7 +4,7 @@
 // character buffer; shared strings are read once per open workbook and
 // copied into each loaded sheet as one block.
 #include "grid/cell_text.h"
-#include "grid/workbook_backend.h"
+#include "workbook/workbook_backend.h"
 
 #include <QFile>
 #include <charconv>

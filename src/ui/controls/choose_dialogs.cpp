@@ -1,4 +1,4 @@
-#include "ui/app/choose_dialogs.h"
+#include "ui/controls/choose_dialogs.h"
 
 #include "core/paths.h"
 #include "core/prompter.h"

@@ -1,4 +1,4 @@
-#include "grid/sheet_cells.h"
+#include "workbook/sheet_cells.h"
 
 #include <algorithm>
 

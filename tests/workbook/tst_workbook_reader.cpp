@@ -1,4 +1,4 @@
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

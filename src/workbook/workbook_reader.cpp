@@ -1,7 +1,7 @@
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 
 #include "grid/formula.h"
-#include "grid/workbook_backend.h"
+#include "workbook/workbook_backend.h"
 
 #include <QDateTime>
 #include <QFile>

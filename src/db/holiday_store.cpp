@@ -1,4 +1,4 @@
-#include "masters/holiday_store.h"
+#include "db/holiday_store.h"
 
 #include "core/text.h"
 #include "db/database.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The two file formats behind WorkbookReader. Internal to the grid layer.
-#include "grid/sheet_cells.h"
-#include "grid/workbook_reader.h"
+#include "workbook/sheet_cells.h"
+#include "workbook/workbook_reader.h"
 
 #include <QString>
 #include <QStringList>
