@@ -3,7 +3,7 @@
 // number of non-empty cells and the process's peak resident memory.
 //     bench_reader FILE [REPEATS]
 // With REPEATS > 1 the best of the runs is printed (peak memory covers all).
-#include "grid/workbook_reader.h"
+#include "workbook/workbook_reader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
