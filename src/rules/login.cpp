@@ -45,8 +45,9 @@ struct LoginMatch {
 // The unhidden user with this id (any case) and password. Several rows are
 // read because an id that differs only in case may exist twice in a database
 // that another tool wrote.
-std::optional<LoginMatch> matchLogin(const QString& id, const QString& password)
+std::optional<LoginMatch> matchLogin(const QString& id, const QString& password, LoginFailure* failure)
 {
+    if (failure) *failure = LoginFailure::NoMatch;
     try {
         const RowSet users = MainDb().select(QStringLiteral("SELECT code, loginpwd FROM local_user WHERE UCASE(loginid) = '")
                                              + SqlText(id.toUpper()) + QStringLiteral("' AND hidden = 0"));
@@ -56,6 +57,7 @@ std::optional<LoginMatch> matchLogin(const QString& id, const QString& password)
         }
     } catch (const DbError& e) {
         ShowQueryError(e);
+        if (failure) *failure = LoginFailure::DatabaseError;
     }
     return std::nullopt;
 }
@@ -90,7 +92,7 @@ void SetLoginUser(const LoginUserInfo& info)
 
 bool CheckLogin(const QString& id, const QString& password)
 {
-    return matchLogin(id, password).has_value();
+    return matchLogin(id, password, nullptr).has_value();
 }
 
 bool HasEmptyPassword(const QString& id)
@@ -108,13 +110,16 @@ bool HasEmptyPassword(const QString& id)
 // The user is read on its own and the office name after it: a user whose
 // office row is missing keeps its own code (it must never turn into the
 // administrator "00"), its office code, and an empty office name.
-bool GetLoginUserInfo(const QString& loginId)
+namespace {
+enum class UserRead { Read, Missing, Failed };
+
+UserRead readLoginUser(const QString& loginId)
 {
     try {
         Database& db = MainDb();
         const RowSet user = db.select(QStringLiteral("SELECT code, ocode, name FROM local_user WHERE loginid = '")
                                       + SqlText(loginId) + QLatin1Char('\''));
-        if (user.count() == 0) return false;
+        if (user.count() == 0) return UserRead::Missing;
         LoginUserInfo info;
         info.loginId = loginId;
         info.userCode = user.text(QStringLiteral("code"));
@@ -128,23 +133,34 @@ bool GetLoginUserInfo(const QString& loginId)
             info.buyPriceHide = PassAuthoritySilently(kBuyPriceHide, kBuyPriceHideCaption);
             SetLoginUser(info);
         }
-        return true;
+        return UserRead::Read;
     } catch (const DbError& e) {
         ShowErrorBox(e.number, e.description, QStringLiteral("GetLoginUserInfo"), QStringLiteral("modMain"));
-        return false;
+        return UserRead::Failed;
     }
 }
+} // namespace
 
-bool LogIn(const QString& id, const QString& password, bool* logWritten)
+bool GetLoginUserInfo(const QString& loginId)
+{
+    return readLoginUser(loginId) == UserRead::Read;
+}
+
+bool LogIn(const QString& id, const QString& password, bool* logWritten, LoginFailure* failure)
 {
     if (logWritten) *logWritten = false;
+    if (failure) *failure = LoginFailure::NoMatch;
     const QString loginId = id.trimmed().toUpper();
     if (loginId.isEmpty()) return false;
-    const std::optional<LoginMatch> match = matchLogin(loginId, password);
+    const std::optional<LoginMatch> match = matchLogin(loginId, password, failure);
     if (!match) return false;
     hashStoredPassword(*match, password);
-    // Only a user deleted between the two reads gets here without a row.
-    if (!GetLoginUserInfo(loginId)) return false;
+    // Only a user deleted between the two reads gets here without a row; a
+    // failed read has shown its error.
+    if (const UserRead read = readLoginUser(loginId); read != UserRead::Read) {
+        if (failure && read == UserRead::Failed) *failure = LoginFailure::DatabaseError;
+        return false;
+    }
     const bool written = WriteUserLog(kLoginLogText);
     if (logWritten) *logWritten = written;
     return true;
@@ -246,11 +262,17 @@ LoginFlow::Attempt LoginFlow::login()
     }
     ++attempts_;
     const QString password = effectivePassword();
-    if (LogIn(id, password)) {
+    LoginFailure failure = LoginFailure::NoMatch;
+    if (LogIn(id, password, nullptr, &failure)) {
         if (idChanged_) Settings::save(kConfig, kRecentIdKey, id);
         if (savePassword_ && passwordChanged_) remembered_.write(password);
         loggedIn_ = true;
         return Attempt::LoggedIn;
+    }
+    if (failure == LoginFailure::DatabaseError) {
+        // Its box has said what went wrong; the clerk typed nothing wrong.
+        --attempts_;
+        return Attempt::Failed;
     }
     if (attempts_ >= kLoginAttemptLimit) {
         InfoMsg(kLoginLimitText);

@@ -22,10 +22,15 @@ bool GetLoginUserInfo(const QString& loginId);
 
 // The whole login of one id and password: the check, the user's data and
 // the "◈로그인" user-log row. A password stored in plain text is replaced by
-// its hash. False when the id and password do not match.
+// its hash. False when the id and password do not match, or the database
+// failed (`failure` tells which).
 // A log row that cannot be written shows its error box and does not undo
 // the login; `logWritten` tells the caller which it was.
-bool LogIn(const QString& id, const QString& password, bool* logWritten = nullptr);
+// Why a login did not go through: no such user with that password, or the
+// database failed while checking (its error box has been shown then, and
+// the password may well be right).
+enum class LoginFailure { NoMatch, DatabaseError };
+bool LogIn(const QString& id, const QString& password, bool* logWritten = nullptr, LoginFailure* failure = nullptr);
 
 extern const QString kLoginLogText;          // "◈로그인"
 extern const QString kLoginFailedText;       // the failure box, several lines

@@ -232,6 +232,28 @@ private Q_SLOTS:
         QVERIFY(!IsAdminCode(LoginUser().userCode));
     }
 
+    // A database that fails during the check is said to have failed, never
+    // that the password was wrong, and costs the clerk no attempt.
+    void databaseFailureIsNoWrongPassword()
+    {
+        QVERIFY_DB(MainDb().exec(QStringLiteral("ALTER TABLE local_user RENAME TO local_user_away")));
+        LoginFlow flow;
+        flow.open();
+        env->prompter().clear();
+        flow.userIdFocused();
+        flow.setUserId(QStringLiteral("kim"));
+        flow.userIdLeft();
+        flow.passwordFocused();
+        flow.setPassword(QStringLiteral("Secret"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(flow.login(), Attempt::Failed);
+        QCOMPARE(env->prompter().prompts().size(), 3);
+        for (const Prompt& p : env->prompter().prompts())
+            QVERIFY2(!p.text.contains(QStringLiteral("유저명과 암호가 일치하지 않습니다.")), qPrintable(p.text));
+        QVERIFY_DB(MainDb().exec(QStringLiteral("ALTER TABLE local_user_away RENAME TO local_user")));
+        QCOMPARE(flow.login(), Attempt::LoggedIn);
+        QCOMPARE(LoginUser().userCode, QStringLiteral("01"));
+    }
+
     // One login window, a scripted sequence of attempts: each step types an
     // id and a password ("-" keeps what the box holds) and presses 로그인.
     void attempts_data()

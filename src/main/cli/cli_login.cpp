@@ -17,9 +17,13 @@ bool LoginForCommand(const CliArgs& args)
     // The same check as the login window, one attempt: an unset variable is
     // the empty password a new user logs in with.
     bool logWritten = false;
-    if (!LogIn(id, qEnvironmentVariable("TAMARACK_PASSWORD"), &logWritten)) {
-        Err() << kLoginFailedText << "\n";
-        Err().flush();
+    LoginFailure failure = LoginFailure::NoMatch;
+    if (!LogIn(id, qEnvironmentVariable("TAMARACK_PASSWORD"), &logWritten, &failure)) {
+        // A database error has been printed already; the password may be right.
+        if (failure == LoginFailure::NoMatch) {
+            Err() << kLoginFailedText << "\n";
+            Err().flush();
+        }
         return false;
     }
     // The error box has said why; a command must not report success over it.
