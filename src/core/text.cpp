@@ -82,25 +82,37 @@ QByteArray encodeCp949(const QString& text, bool* sawInvalid)
 QString decodeCp949(const QByteArray& bytes, bool* sawInvalid)
 {
     if (bytes.isEmpty()) return {};
-    const int size = MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()),
-                                         nullptr, 0);
-    if (size > 0) {
-        QString out(size, Qt::Uninitialized);
-        MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()),
-                            reinterpret_cast<wchar_t*>(out.data()), size);
-        return out;
-    }
-    // Somewhere a sequence is broken: one character at a time.
-    QString out;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
+    // Windows reads a byte that starts no character (0x80, for one) as the
+    // control character of that number; glibc, and so the legacy
+    // conversion, call it broken. Only bytes below 0x80 stand alone.
+    bool whole = true;
+    for (qsizetype i = 0; i < n && whole;) {
+        if (p[i] < 0x80) ++i;
+        else if (IsDBCSLeadByteEx(kCp949, p[i]) && i + 1 < n) i += 2;
+        else whole = false;
+    }
+    if (whole) {
+        const int size = MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, bytes.constData(), int(n), nullptr, 0);
+        if (size > 0) {
+            QString out(size, Qt::Uninitialized);
+            MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, bytes.constData(), int(n),
+                                reinterpret_cast<wchar_t*>(out.data()), size);
+            return out;
+        }
+    }
+    // Somewhere a sequence is broken: one character at a time, "?" for the
+    // first byte of a broken one and the rest read anew.
+    QString out;
     for (qsizetype i = 0; i < n;) {
         if (p[i] < 0x80) {
             out += QChar(p[i++]);
             continue;
         }
         wchar_t unit = 0;
-        if (i + 1 < n && MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, bytes.constData() + i, 2, &unit, 1) == 1) {
+        if (IsDBCSLeadByteEx(kCp949, p[i]) && i + 1 < n
+            && MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, bytes.constData() + i, 2, &unit, 1) == 1) {
             out += QChar(char16_t(unit));
             i += 2;
             continue;
