@@ -20,7 +20,7 @@
 namespace {
 
 // The conversions of code page 949 come from the system: glibc's iconv on
-// Linux, the code page 949 tables of Windows there. Both behave as the legacy
+// Linux, Windows' own code page tables on Windows. Both behave as the legacy
 // conversion did: a character the code page cannot hold becomes one "?", and
 // a broken byte sequence becomes "?" for its first byte, the rest read anew.
 
