@@ -14,3 +14,8 @@ QTextStream& ConsoleErr();
 // The same replacement on a text: "^@".."^_" for C0 controls other than tab
 // and line feed, "^?" for DEL, and U+FFFD for the C1 controls.
 QString VisibleControls(const QString& text);
+
+// Sets up a program that may run where no display is: on Linux without one
+// the offscreen platform and a private runtime folder, so that Qt neither
+// fails nor warns on every start. Windows always has its own platform.
+void PrepareHeadlessRun();

@@ -10,12 +10,31 @@
 #include <sys/stat.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <QSettings>
+
+namespace {
+// The folder chosen when the program was installed. The installer asks for
+// it because the program's own folder (under Program Files) is not the
+// clerks' to write, and several Windows users of one PC share it.
+QString InstalledDataFolder()
+{
+    const QSettings machine(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tamarack"), QSettings::NativeFormat);
+    return machine.value(QStringLiteral("ProgramFolder")).toString();
+}
+} // namespace
+#endif
+
 QString ProgramFolder()
 {
     const QString env = qEnvironmentVariable("TAMARACK_HOME");
     QString folder;
     if (!env.isEmpty()) {
         folder = QDir(env).absolutePath();
+#ifdef Q_OS_WIN
+    } else if (const QString installed = InstalledDataFolder(); !installed.isEmpty()) {
+        folder = QDir(QDir::fromNativeSeparators(installed)).absolutePath();
+#endif
     } else {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         folder = QDir(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base)

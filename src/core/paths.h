@@ -1,9 +1,10 @@
 #pragma once
 #include <QString>
 
-// The program folder: $TAMARACK_HOME when set, otherwise the per-user data
-// folder (~/.local/share/Tamarack). Everything the program keeps on disk
-// lives below it; paths use "/".
+// The program folder: $TAMARACK_HOME when set, on Windows next the folder
+// chosen at install, otherwise the per-user data folder
+// (~/.local/share/Tamarack, on Windows %LOCALAPPDATA%\Tamarack). Everything
+// the program keeps on disk lives below it; paths use "/".
 QString ProgramFolder();
 // A folder below the program folder ("DBS", "FormIni", "Image", "ExpExcel",
 // "dbs"), created on demand. Returns the path even when it cannot be created.

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
+#include <string>
 
 // Text measuring and conversion in the legacy Korean code page (949), where a
 // Hangul syllable takes two bytes. Database widths and file formats of this
@@ -17,6 +19,24 @@ QString FromCp949(const QByteArray& bytes);
 // The bytes read as code page 949, or nullopt when a sequence in them is
 // none of its characters (FromCp949 would show it as "?").
 std::optional<QString> StrictFromCp949(const QByteArray& bytes);
+
+// The 8-bit text of a file that names its Windows code page (949, 1252,
+// 10000 for Mac Roman...). A code page the system does not know reads as
+// 1252; a byte it has no character for, or a double-byte character cut off,
+// becomes U+FFFD.
+class CodePageDecoder {
+public:
+    CodePageDecoder();
+    ~CodePageDecoder();
+    CodePageDecoder(const CodePageDecoder&) = delete;
+    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+    void set(int codePage);
+    void decode(const unsigned char* data, std::size_t size, std::u16string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 QString Base64Encode(const QString& text);
 QString Base64Decode(const QString& text);

@@ -70,6 +70,14 @@ QString FormulaErrorText(FormulaError error)
 
 Sheet::Sheet(QObject* parent) : QAbstractTableModel(parent)
 {
+    // A Windows PC has no NanumGothic; its own Korean fonts then stand in,
+    // rather than whatever font the system picks first.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("NanumGothic"),
+                                   {QStringLiteral("Malgun Gothic"), QStringLiteral("Gulim")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
     font_ = QFont(QStringLiteral("NanumGothic"));
     font_.setPointSizeF(9);
     headerFont_ = font_;

@@ -1,3 +1,4 @@
+#include "core/console.h"
 #include "core/paths.h"
 #include "core/prompter.h"
 #include "db/last_resort.h"
@@ -7,8 +8,6 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const QStringList& commandFlags()
@@ -81,15 +80,7 @@ bool needsGui(int argc, char** argv)
 int main(int argc, char** argv)
 {
     KeepNewFilesPrivate();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // Without it Qt warns on every start; a private folder under /tmp serves.
-        const QByteArray dir = "/tmp/runtime-" + QByteArray::number(getuid());
-        mkdir(dir.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", dir);
-    }
+    PrepareHeadlessRun();
     InstallLastResortHandler();
     // Qt's own debug and warning lines ("QPainter::begin(): Returned false")
     // mean nothing to a clerk; every failure already has its message here.

@@ -4,6 +4,7 @@
 // CONTINUE records after it), every count against the bytes that hold it, so
 // a damaged file ends in the "damaged" message, never in a crash or a loop.
 // tests/fuzz/ holds the fuzz target that keeps it so.
+#include "core/text.h"
 #include "grid/cell_text.h"
 #include "workbook/workbook_backend.h"
 
@@ -12,7 +13,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -340,65 +340,6 @@ private:
     }
 };
 
-// The 8-bit strings of a BIFF5/7 workbook, in the code page its CODEPAGE
-// record names (Windows' 1252 without one), decoded through iconv.
-class CodePage {
-public:
-    ~CodePage() { close(); }
-    void set(int codePage)
-    {
-        close();
-        std::string name;
-        switch (codePage) {
-        case 367: name = "ASCII"; break;
-        case 1200: name = "UTF-16LE"; break;   // not for 8-bit strings: read as 1252
-        case 1361: name = "JOHAB"; break;
-        case 10000:
-        case 32768: name = "MACINTOSH"; break;
-        case 32769: name = "CP1252"; break;
-        default: name = "CP" + std::to_string(codePage); break;
-        }
-        if (codePage != 1200) cd_ = iconv_open("UTF-16LE", name.c_str());
-        if (cd_ == invalid()) cd_ = iconv_open("UTF-16LE", "CP1252");
-    }
-    void decode(const unsigned char* data, std::size_t size, std::u16string& out)
-    {
-        if (cd_ == invalid()) {
-            out.append(data, data + size);   // Latin-1
-            return;
-        }
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(reinterpret_cast<const char*>(data));
-        std::size_t inLeft = size;
-        char buf[512];
-        while (inLeft > 0) {
-            char* o = buf;
-            std::size_t oLeft = sizeof buf;
-            const std::size_t rc = iconv(cd_, &in, &inLeft, &o, &oLeft);
-            const int err = errno;
-            for (const char* c = buf; c + 1 < o; c += 2)
-                out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c[0]) | (static_cast<unsigned char>(c[1]) << 8)));
-            if (rc == static_cast<std::size_t>(-1) && err != E2BIG) {
-                // A byte the code page has no character for, or a cut-off
-                // double-byte character.
-                out.push_back(0xFFFD);
-                ++in;
-                --inLeft;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-    }
-
-private:
-    iconv_t cd_ = invalid();
-    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
-    void close()
-    {
-        if (cd_ != invalid()) iconv_close(cd_);
-        cd_ = invalid();
-    }
-};
-
 double rkValue(std::uint32_t rk)
 {
     double v;
@@ -442,7 +383,9 @@ QString passwordText()
 struct Globals {
     bool biff8 = true;
     bool date1904 = false;
-    CodePage codePage;
+    // The 8-bit strings of a BIFF5/7 workbook are in the code page its
+    // CODEPAGE record names (Windows' 1252 without one).
+    CodePageDecoder codePage;
     struct Sheet {
         QString name;
         std::uint32_t offset;

@@ -54,6 +54,61 @@ private Q_SLOTS:
         QCOMPARE(LeftBytes(text, n, noPad), expected);
     }
 
+    // The same cases hold for glibc's conversion and for the tables of
+    // Windows, so that a file written on one reads the same on the other.
+    void cp949Bytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("hangul and latin") << QStringLiteral("가a") << QByteArray::fromHex("b0a161");
+        QTest::addRow("syllables beyond KS X 1001") << QStringLiteral("똠방각하햏") << QByteArray::fromHex("8c63b9e6b0a2c7cfc164");
+        QTest::addRow("hanja") << QStringLiteral("漢") << QByteArray::fromHex("f9d3");
+        QTest::addRow("symbols") << QStringLiteral("①㈜Ω€ㄱ·") << QByteArray::fromHex("a8e7a2dfa5d8a2e6a4a1a1a4");
+        QTest::addRow("tab and line end") << QStringLiteral("양\t파\r\n") << QByteArray::fromHex("bee709c6c40d0a");
+        QTest::addRow("empty") << QString() << QByteArray();
+    }
+    void cp949Bytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(ToCp949(text), bytes);
+        QCOMPARE(FromCp949(bytes), text);
+        QCOMPARE(StrictFromCp949(bytes), std::optional<QString>(text));
+    }
+
+    void cp949WritesWhatItCannotHoldAsQuestionMarks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        // No best fit: a letter the code page lacks is not replaced by a look-alike.
+        QTest::addRow("accented latin") << QStringLiteral("café") << QByteArray("caf?");
+        QTest::addRow("emoji, one for the pair") << QStringLiteral("가😀나") << QByteArray::fromHex("b0a13fb3aa");
+        QTest::addRow("macron between hangul") << QStringLiteral("가Ā") << QByteArray::fromHex("b0a13f");
+    }
+    void cp949WritesWhatItCannotHoldAsQuestionMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(ToCp949(text), bytes);
+    }
+
+    void cp949ReadsBrokenBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("lone lead byte at the end") << QByteArray::fromHex("61b0") << QStringLiteral("a?");
+        QTest::addRow("byte that starts nothing") << QByteArray::fromHex("6180b0a1") << QStringLiteral("a?가");
+        QTest::addRow("lead byte before a line end") << QByteArray::fromHex("b00a") << QStringLiteral("?\n");
+        QTest::addRow("0xFF") << QByteArray::fromHex("ff41") << QStringLiteral("?A");
+    }
+    void cp949ReadsBrokenBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FromCp949(bytes), text);
+        QCOMPARE(StrictFromCp949(bytes), std::nullopt);
+    }
+
     void base64RoundTripsThroughCp949()
     {
         QCOMPARE(Base64Encode(QStringLiteral("가a")), QStringLiteral("sKFh"));

@@ -51,6 +51,25 @@ private Q_SLOTS:
             QVERIFY2(!e.description.contains(QLatin1String(secret)), qPrintable(e.description));
     }
 
+    // A folder as a Windows clerk types it: a drive letter, backslashes, a
+    // closing backslash.
+    void folderLocationsTakeWindowsPaths_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::addRow("drive and backslashes") << "C:\\Tamarack\\DBS" << "C:/Tamarack/DBS/dbMain.db";
+        QTest::addRow("closing backslash, blanks around") << "  D:\\자료\\DBS\\ " << "D:/자료/DBS/dbMain.db";
+        QTest::addRow("mixed separators") << "C:/Tamarack\\DBS" << "C:/Tamarack/DBS/dbMain.db";
+    }
+    void folderLocationsTakeWindowsPaths()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        const DbLocation location = DbLocation::parse(typed);
+        QVERIFY(location.isFolder());
+        QCOMPARE(location.sqliteFile(), file);
+    }
+
     void sqlTextQuotesAndCutsAtNul_data()
     {
         QTest::addColumn<QString>("text");

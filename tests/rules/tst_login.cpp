@@ -391,6 +391,8 @@ private Q_SLOTS:
     {
         QFETCH(Store, store);
         QFETCH(bool, inKeyStore);
+        if (store == Store::DesktopWithoutSession && QSysInfo::kernelType() == QLatin1String("winnt"))
+            QSKIP("Windows' credential store needs no session and always answers (tst_key_store)");
         MemoryKeyStore memory;
         DesktopKeyStore desktop(QStringLiteral("Tamarack"));
         KeyStore* keyStore = store == Store::None ? nullptr : store == Store::Running ? static_cast<KeyStore*>(&memory) : &desktop;
