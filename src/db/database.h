@@ -1,190 +1,31 @@
 #pragma once
+#include "db/db_error.h"
 #include "db/dialect.h"
+#include "db/kept_statement.h"
 #include "db/location.h"
+#include "db/query_helpers.h"
+#include "db/row_set.h"
+#include "db/statement_batch.h"
+#include "db/transaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 struct pg_conn;
 struct ServerStatement;
-class Database;
-class StatementBatch;
-class Transaction;
-
-// The error numbers that the query helpers and the error boxes speak.
-namespace DbErr {
-inline constexpr int NoConnection = 91;      // "Object variable ... not set"
-inline constexpr int ObjectNotFound = 3011;  // no such table, column or function
-inline constexpr int DuplicateKey = 3022;
-inline constexpr int Syntax = 3075;
-inline constexpr int Locked = 3261;          // busy, locked, serialization failure
-inline constexpr int BadFormat = 3343;       // not a database, corrupt
-inline constexpr int Other = 3146;
-inline constexpr int CannotOpen = 3044;      // missing file or folder, no permission
-}
-
-// An engine error carried up to the routine that reports it. The helpers
-// that "leave errors to the caller" throw it; the caller's guard shows the
-// standard error box.
-struct DbError : std::exception {
-    int number = 0;
-    QString description;
-    QString sql;
-    DbError() = default;
-    DbError(int n, QString d, QString s = {}) : number(n), description(std::move(d)), sql(std::move(s)) {}
-    const char* what() const noexcept override { return "database error"; }
-};
-
-// A query result fetched completely on the client: its row count is known at
-// once; it reads forward, rewinds, and moves to a 1-based row.
-class RowSet {
-public:
-    bool isOpen() const { return open_; }
-    int count() const { return rows_; }
-    int fieldCount() const { return int(names_.size()); }
-    QString fieldName(int i) const { return names_.value(i); }
-    int fieldIndex(const QString& name) const;
-
-    bool eof() const { return pos_ >= rows_; }
-    void next() { if (pos_ < rows_) ++pos_; }
-    void rewind() { pos_ = 0; }
-    // Moves to row `row` (1-based); false when there is no such row.
-    bool moveTo(int row);
-    int position() const { return pos_ + 1; }
-
-    QVariant value(int col) const;
-    QVariant value(const QString& name) const;
-    // A database null reads as "".
-    QString text(int col) const;
-    QString text(const QString& name) const;
-    double number(const QString& name) const;
-    int integer(const QString& name) const;
-    // Direct access without moving the cursor (0-based row).
-    QVariant at(int row, int col) const { return cells_[size_t(row) * names_.size() + col]; }
-
-    void close();
-    void fill(QSqlQuery& q);   // used by the connection
-
-private:
-    bool open_ = false;
-    QStringList names_;
-    std::vector<QVariant> cells_;
-    int rows_ = 0;
-    int pos_ = 0;
-};
-
-// A statement kept prepared on one connection, run with values bound by
-// position. On SQLite it is the engine's own statement, bound and stepped
-// directly: Qt's binding builds and hashes a placeholder name for every
-// value, which costs more than the engine's own work for a small write. On
-// PostgreSQL it is a prepared QSqlQuery, where the round trip is the cost.
-class Statement {
-public:
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    // Moves to the next row of the last run; false after the last one.
-    bool next();
-    QVariant value(int column) const;
-    int columnCount() const;
-    // Rows the last run wrote.
-    int numRowsAffected() const;
-    // Ends the last run's rows (and the read it holds open).
-    void finish();
-
-private:
-    friend class Database;
-    Statement(Database& db, QString jet) : db_(db), jet_(std::move(jet)) {}
-    Database& db_;
-    QString jet_;
-    sqlite3_stmt* lite_ = nullptr;
-    bool firstRowWaiting_ = false;   // the run stepped onto a row that next() has not shown yet
-    bool onRow_ = false;
-    int changes_ = 0;
-    std::unique_ptr<QSqlQuery> query_;
-};
-
-// A kept statement's text together with the statement it was found as, so
-// that a loop runs it without hashing its text each time. Looked up again
-// after its connection opens anew (or when used on another connection).
-class KeptStatement {
-public:
-    explicit KeptStatement(QString jet) : jet_(std::move(jet)) {}
-    const QString& text() const { return jet_; }
-
-private:
-    friend class Database;
-    QString jet_;
-    Statement* statement_ = nullptr;
-    quint64 opening_ = 0;
-    ServerStatement* server_ = nullptr;   // its form for a batch on a server
-    quint64 serverOpening_ = 0;
-};
-
-// Statements that a writer knows in full before it needs any of their
-// answers, sent together: on PostgreSQL in one exchange with the server
-// (libpq's pipeline mode on the driver's own connection), so that the cost
-// is one round trip instead of one per statement; on SQLite run one after
-// another. The outermost transaction can begin with the first statement of
-// a batch and commit with its last (Transaction's batch constructor and
-// commitWith). Results are read after run(). Batches are meant for the
-// inside of a transaction: outside one, a server takes a batch as a
-// whole, where SQLite commits each statement as it runs.
-class StatementBatch {
-public:
-    explicit StatementBatch(Database& db) : db_(db) {}
-    ~StatementBatch();
-    StatementBatch(const StatementBatch&) = delete;
-    StatementBatch& operator=(const StatementBatch&) = delete;
-
-    // Queues a statement with its values; the number of its result. The
-    // kept form is found without hashing its text.
-    int add(KeptStatement& kept, QVariantList values);
-    int add(const QString& jet, QVariantList values);
-    bool isEmpty() const { return items_.empty(); }
-    Database& database() const { return db_; }
-    // Runs everything queued, in order. The first statement that fails
-    // stops the rest and is thrown (DbError); failedIndex() tells which
-    // (-1: the BEGIN, the batch's size: the COMMIT), and a transaction this
-    // batch was to commit stays open for its rollback.
-    void run();
-    int failedIndex() const { return failed_; }
-
-    int rowsAffected(int index) const;
-    int rowCount(int index) const;
-    // The value of a row's column; invalid for a null or a missing row.
-    QVariant value(int index, int row, int column) const;
-
-private:
-    friend class Database;
-    friend class Transaction;
-    struct Item {
-        KeptStatement* kept = nullptr;
-        std::unique_ptr<KeptStatement> own;   // for a statement added by its text
-        QVariantList values;
-        int changes = 0;
-        int columns = 0;
-        std::vector<QVariant> cells;
-    };
-    Database& db_;
-    std::vector<Item> items_;
-    Transaction* commits_ = nullptr;
-    int failed_ = -1;
-};
 
 // One connection to the database, SQLite file or PostgreSQL server, that runs
 // Jet-dialect text. Each distinct text is translated once; statements run
-// again and again are kept prepared.
+// again and again are kept prepared. Its members live by role: the opening
+// here (database.cpp), queries.cpp, kept_statement.cpp, statement_batch.cpp,
+// server_pipeline.cpp, transaction.cpp and db_error.cpp. This header brings
+// the rest of the layer with it, as every user of a connection needs it.
 class Database {
 public:
     explicit Database(QString connectionName);
@@ -246,7 +87,8 @@ public:
 
     // Transactions nest: the outer level begins (BEGIN IMMEDIATE on SQLite,
     // so the write lock is taken before any code is computed), inner levels
-    // are savepoints.
+    // are savepoints. commit() throws DbError when no transaction is open,
+    // and, after a savepoint failed to end, rolls the whole back and throws.
     void begin();
     void commit();
     void rollback();
@@ -309,6 +151,7 @@ private:
     KeptStatement commit_{QStringLiteral("COMMIT")};
     int depth_ = 0;
     bool beginHeld_ = false;   // the outermost BEGIN waits for a batch
+    bool mustRollBack_ = false;   // a savepoint failed to end: the outer commit rolls back instead
     // The statements prepared on the server for batches, by Jet text.
     std::unordered_map<QString, std::unique_ptr<ServerStatement>> serverStatements_;
     int serverStatementCount_ = 0;
@@ -317,56 +160,3 @@ private:
     std::vector<std::function<void()>> pendingAfterCommit_;
     std::vector<size_t> savepointMarks_;   // pending callbacks when each savepoint began
 };
-
-// Commits on commit(); rolls back when it leaves its scope uncommitted,
-// including by an exception.
-class Transaction {
-public:
-    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
-    // Begins with the batch's first statement (Database::beginWith).
-    Transaction(Database& db, StatementBatch& first) : db_(db) { db_.beginWith(first); }
-    ~Transaction();
-    void commit();
-    // Commits with the batch's last statement: COMMIT is queued now and the
-    // transaction counts as committed once the batch has run without fault.
-    void commitWith(StatementBatch& last);
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-private:
-    friend class Database;
-    Database& db_;
-    bool done_ = false;
-};
-
-// The one connection of the process.
-Database& MainDb();
-
-// The query helpers every window uses, on the main connection.
-// Opens the main connection; on failure shows "DB 연결 실패" and returns false.
-bool OpenMainDB(const DbLocation& location);
-// The same open on a connection of the caller's, with the same failure box.
-bool OpenDB(Database& db, const DbLocation& location);
-// The same for a SQLite data file beside the program (Database::openSqliteData).
-bool OpenDataFile(Database& db, const QString& file);
-void CloseMainDB();
-// Number of rows, or -1 after an error (shown in the box of its number).
-int OpenQuery(RowSet& rs, const QString& sql);
-bool OpenQueryOn(Database& db, RowSet& rs, const QString& sql);
-void CloseQuery(RowSet& rs);
-// Rows affected; after an error an "Error N: desc" box (unless silent) and 0.
-int ExecSQL(const QString& sql, bool silent = false);
-// First column of the first row, "" for no row or null. Throws DbError.
-QString ExecScalar(const QString& sql);
-// COUNT(*) of the table, with " WHERE " + condition when given. Throws DbError.
-int CountRows(const QString& table, const QString& condition = {});
-qint64 LastIdentity();
-// "이 프로그램의 데이터베이스가 아닙니다.": a file or server database without our schema.
-QString NotOurDatabaseText();
-// The text cut at its first NUL, every single quote doubled.
-QString SqlText(const QString& text);
-// The text cut at its first NUL: what SqlText keeps, for a bound value.
-QString BoundText(const QString& text);
-// The box OpenQuery shows for an error: caption and text by error number.
-void ShowQueryError(const DbError& e);
-// The box ExecSQL shows for a failed statement: "Error N: description".
-void ShowExecError(const DbError& e);

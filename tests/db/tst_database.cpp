@@ -4,6 +4,7 @@
 #include "support/test_env.h"
 
 #include <QFile>
+#include <functional>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -192,6 +193,59 @@ private Q_SLOTS:
         QCOMPARE(notified, 1);
     }
 
+    // A commit that cannot keep what its transaction wrote says so: after
+    // the savepoint inside it failed to end, or after the transaction ended
+    // under it. Nothing is kept, and nothing waiting for the commit runs.
+    void commitThatCannotKeepTheWorkFails_data()
+    {
+        QTest::addColumn<QString>("provocation");
+        QTest::addRow("savepoint released early") << QStringLiteral("RELEASE SAVEPOINT sp1");
+        // A server refuses everything after a failed statement; SQLite's
+        // ROLLBACK conflict clause ends the whole transaction.
+        QTest::addRow("statement failed inside the savepoint")
+            << (TestEnv::onPostgres() ? QStringLiteral("INSERT INTO qlty (code, name) VALUES (1, 'dup')")
+                                      : QStringLiteral("INSERT OR ROLLBACK INTO qlty (code, name) VALUES (1, 'dup')"));
+        QTest::addRow("connection opened anew") << QString();
+    }
+    void commitThatCannotKeepTheWorkFails()
+    {
+        QFETCH(QString, provocation);
+        Database& db = MainDb();
+        int committed = 0;
+        {
+            Transaction outer(db);
+            db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (1, 'a')"));
+            db.afterCommit([&] { ++committed; });
+            {
+                Transaction inner(db);
+                db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (2, 'b')"));
+                if (provocation.isEmpty()) {
+                    CloseMainDB();
+                    QVERIFY(OpenMainDB(env->location()));
+                } else {
+                    try { db.exec(provocation); } catch (const DbError&) {}
+                }
+                QVERIFY_THROWS_EXCEPTION(DbError, inner.commit());
+            }
+            try {
+                outer.commit();
+                QFAIL("the outer commit reported success");
+            } catch (const DbError& e) {
+                QCOMPARE(e.sql, QStringLiteral("COMMIT"));
+            }
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(committed, 0);
+        QCOMPARE(CountRows(QStringLiteral("qlty")), 0);
+        // The connection goes on working, in transactions too.
+        {
+            Transaction tx(db);
+            db.exec(QStringLiteral("INSERT INTO qlty (code, name) VALUES (3, 'c')"));
+            tx.commit();
+        }
+        QCOMPARE(CountRows(QStringLiteral("qlty")), 1);
+    }
+
     void lockedDatabaseIs3261()
     {
         Database other(QStringLiteral("other"));
@@ -367,6 +421,59 @@ private Q_SLOTS:
             QCOMPARE(batch.rowCount(rows), 2);
             QCOMPARE(batch.value(rows, 1, 1).toString(), QStringLiteral("b"));
         }
+    }
+
+    // What the server pipeline relies on in Qt's PostgreSQL driver (see
+    // server_pipeline.cpp). A Qt update that changed it would send batches
+    // statement by statement, with the same results, so this looks at which
+    // way they went: ours are the statements prepared as "tamarack_N".
+    void serverPipelineSharesTheDriversConnection()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server's pipeline");
+        Database& db = MainDb();
+        QVERIFY(db.sendsBatchesTogether());   // the driver's handle is reached
+        const QString ours = QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE 'tamarack\\_%'");
+        QCOMPARE(db.scalar(ours).toInt(), 0);
+        for (int i = 1; i <= 5; ++i)
+            db.execPrepared(QStringLiteral("INSERT INTO qlty (code, name) VALUES (?, ?)"), {i, QString::number(i)});
+        Statement& driverRead = db.prepared(QStringLiteral("SELECT code FROM qlty WHERE code > ? ORDER BY code"));
+        // The driver's forward-only reads, each done with before a batch.
+        const std::function<void()> driverReads[] = {
+            [&] { db.run(driverRead, {0}); while (driverRead.next()) {} driverRead.finish(); },
+            [&] { db.run(driverRead, {0}); QVERIFY(driverRead.next()); driverRead.finish(); },
+            [&] { QCOMPARE(db.scalar(QStringLiteral("SELECT code FROM qlty ORDER BY code")).toInt(), 1); },
+            [&] { QCOMPARE(db.select(QStringLiteral("SELECT code FROM qlty")).count(), 5); },
+        };
+        int batches = 0;
+        for (const auto& driverReadsSomething : driverReads) {
+            driverReadsSomething();
+            // A text of its own each time, so that each batch prepares one more.
+            StatementBatch batch(db);
+            const int rows = batch.add(QStringLiteral("SELECT code, name FROM qlty WHERE code >= ? ORDER BY code")
+                                           + QString(++batches, QLatin1Char(' ')),
+                                       {2});
+            batch.run();
+            QCOMPARE(db.scalar(ours).toInt(), batches);   // sent as a pipeline, not one by one
+            QCOMPARE(batch.rowCount(rows), 4);   // whole, though the driver read row by row
+            QCOMPARE(batch.value(rows, 3, 1).toString(), QStringLiteral("5"));
+            // The driver's own statements work on after the pipeline.
+            db.run(driverRead, {3});
+            QVERIFY(driverRead.next());
+            QCOMPARE(driverRead.value(0).toInt(), 4);
+            driverRead.finish();
+        }
+        // A transaction begun and committed in the pipeline leaves the
+        // driver outside any transaction (its statements' own time again).
+        {
+            StatementBatch batch(db);
+            Transaction tx(db, batch);
+            batch.add(QStringLiteral("DELETE FROM qlty WHERE code = ?"), {5});
+            tx.commitWith(batch);
+            batch.run();
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM qlty")).toInt(), 4);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT now() = statement_timestamp()")).toBool(), true);
     }
 
     // The first statement that fails stops the rest; the transaction it was

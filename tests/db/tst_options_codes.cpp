@@ -156,7 +156,7 @@ private Q_SLOTS:
         ExecSQL(QStringLiteral("INSERT INTO customer (code) VALUES ('9999')"));
         ExecSQL(QStringLiteral("INSERT INTO customer (code) VALUES ('0042')"));
         QCOMPARE(NextPrefixCode(QStringLiteral("customer"), QStringLiteral("code"), 4, QString()), QString());
-        QCOMPARE(env->prompter().texts(), QStringList{kSerialOverflowMessage});
+        QCOMPARE(env->prompter().texts(), QStringList{QStringLiteral("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다.")});
         ExecSQL(QStringLiteral("INSERT INTO sale (code) VALUES ('260101009999')"));
         QCOMPARE(NextLikeCode(QStringLiteral("sale"), QStringLiteral("code"), 12, QStringLiteral("26010100")), QString());
     }

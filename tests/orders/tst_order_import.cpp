@@ -92,7 +92,7 @@ std::vector<ImportCase> cases()
         k.month = "2026-02";
         k.outcome = ImportOutcome::CheckFailed;
         k.log = {"자료검사중...", "Row:1 Col:37 일자형식이 잘못되었습니다.(2026-02-30)"};
-        k.messages = {OrderImporter::kCheckFailedMessage};
+        k.messages = {QStringLiteral("자료검사중 문제가 발생했습니다. 해결후 다시 처리하세요.")};
         c.push_back(k);
     }
     {
@@ -109,7 +109,7 @@ std::vector<ImportCase> cases()
                   OrderRow("또없음", "양파(국내산)", "1kg", "kg", "1", {"1"})};
         k.outcome = ImportOutcome::CheckFailed;
         k.log = {"자료검사중...", "Row:2 등록되지 않은 매입처입니다.(없는곳)"};
-        k.messages = {OrderImporter::kCheckFailedMessage};
+        k.messages = {QStringLiteral("자료검사중 문제가 발생했습니다. 해결후 다시 처리하세요.")};
         c.push_back(k);
     }
     {
@@ -117,7 +117,7 @@ std::vector<ImportCase> cases()
         k.rows = {OrderRow("타지점", "양파(국내산)", "1kg", "kg", "1", {"1"})};
         k.outcome = ImportOutcome::CheckFailed;
         k.log = {"자료검사중...", "Row:1 등록되지 않은 매입처입니다.(타지점)"};
-        k.messages = {OrderImporter::kCheckFailedMessage};
+        k.messages = {QStringLiteral("자료검사중 문제가 발생했습니다. 해결후 다시 처리하세요.")};
         c.push_back(k);
     }
     {
@@ -125,7 +125,7 @@ std::vector<ImportCase> cases()
         k.rows = {OrderRow("청과", "양파(국내산)", "1kg ", "kg", "1", {"1"})};
         k.outcome = ImportOutcome::CheckFailed;
         k.log = {"자료검사중...", "Row:1 등록되지 않은 상품(양파(국내산))"};
-        k.messages = {OrderImporter::kCheckFailedMessage};
+        k.messages = {QStringLiteral("자료검사중 문제가 발생했습니다. 해결후 다시 처리하세요.")};
         c.push_back(k);
     }
     {
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QStringList messages;
         for (const Prompt& pr : env->prompter().prompts())
             if (pr.kind != PromptKind::Question) messages << pr.text;
-        if (k.outcome == ImportOutcome::Completed) messages.removeAll(OrderImporter::kDoneMessage);
+        if (k.outcome == ImportOutcome::Completed) messages.removeAll(QStringLiteral("작업이 완료되었습니다."));
         QCOMPARE(messages, k.messages);
     }
 

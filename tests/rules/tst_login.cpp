@@ -262,8 +262,11 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("outcomes");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<QString>("user");
-        const QString failed = kLoginFailedText;
-        const QString limit = kLoginLimitText;
+        const QString failed = QStringLiteral("유저명과 암호가 일치하지 않습니다.\n\n"
+                                              "존재하지 않는 유저명이거나,\n"
+                                              "암호가 잘못 입력되었습니다.\n\n"
+                                              "※최초 접속인 경우, 암호란을 비우고 엔터키를 치세요.");
+        const QString limit = QStringLiteral("암호입력 제한 횟수를 초과하여, 프로그램이 종료됩니다.");
         const int ok = int(Attempt::LoggedIn);
         const int no = int(Attempt::Failed);
         const int locked = int(Attempt::Locked);
@@ -276,7 +279,7 @@ private Q_SLOTS:
             << QString();
         QTest::addRow("an empty id is no attempt")
             << QStringList({" |x", "kim|a", "kim|b", "kim|Secret"}) << QList<int>{empty, no, no, ok}
-            << QStringList({kEnterUserIdText, failed, failed}) << QStringLiteral("01");
+            << QStringList({QStringLiteral("사용자 ID를 입력하세요."), failed, failed}) << QStringLiteral("01");
         QTest::addRow("hidden user cannot log in") << QStringList({"lee|pw"}) << QList<int>{no} << QStringList({failed}) << QString();
         QTest::addRow("code 0 is an ordinary user") << QStringList({"zero|"}) << QList<int>{ok} << QStringList() << QStringLiteral("0");
     }
@@ -458,7 +461,7 @@ private Q_SLOTS:
         env->prompter().queue(Answer::No);
         QVERIFY(!flow.quit());
         const Prompt& p = env->prompter().prompts()[0];
-        QCOMPARE(p.text, kQuitQuestionText);
+        QCOMPARE(p.text, QStringLiteral("프로그램을 종료하시겠습니까?"));
         QCOMPARE(p.kind, PromptKind::Question);
         QCOMPARE(p.defaultAnswer, Answer::Yes);
         QCOMPARE(flow.caption(), QStringLiteral("Tamarack 로그인"));

@@ -121,6 +121,10 @@ QString TestEnv::dbFolder() const
 
 void TestEnv::resetDatabase(const QString& serverCollation)
 {
+    // Set by CTest for the tests that are not labelled as database tests,
+    // which would otherwise never meet the server.
+    if (qEnvironmentVariableIsSet("TAMARACK_TEST_WITHOUT_DATABASE"))
+        qFatal("this test opens a database: list it in DATABASE_TESTS (tests/CMakeLists.txt)");
     CloseMainDB();
     QString message;
     if (onPostgres()) {

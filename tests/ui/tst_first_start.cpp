@@ -40,13 +40,14 @@ private Q_SLOTS:
         QCOMPARE(OfferDemoData(), demo);
         const QList<Prompt>& asked = env.prompter().prompts();
         QCOMPARE(asked.size(), 2);
-        QCOMPARE(asked.last().text, kDemoDataQuestion);
+        QCOMPARE(asked.last().text, QStringLiteral("새 데이터베이스에 예제 자료(거래처, 상품, 재고)를 넣으시겠습니까?\n\n"
+                                                   "처음 사용해 보실 때만 선택하세요."));
         QCOMPARE(asked.last().defaultAnswer, Answer::No);
         QCOMPARE(CountRows(QStringLiteral("product_m")) > 0, demo);
 
         FrmLogin login;
         QCOMPARE(login.txtUser()->text(), QStringLiteral("ADMIN"));
-        QCOMPARE(login.txtPass()->text(), kEmptyPasswordHint);
+        QCOMPARE(login.txtPass()->text(), QStringLiteral("엔터를 치세요"));
         login.login();
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(LoginUser().userCode, QStringLiteral("00"));

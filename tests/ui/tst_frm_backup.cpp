@@ -63,7 +63,10 @@ private Q_SLOTS:
         QCOMPARE(w.backups().size(), 1);
         QStringList first = row(w, 1);
         QCOMPARE(first.at(2), QStringLiteral("수동"));
-        QVERIFY(first.at(3).startsWith(QLatin1String("dbMain-")) && first.at(3).endsWith(QLatin1String("-manual.db")));
+        // A file's copy on SQLite, the server's dump under the database's name.
+        if (TestEnv::onPostgres()) QVERIFY2(first.at(3).endsWith(QLatin1String("-manual.dump")), qPrintable(first.at(3)));
+        else QVERIFY2(first.at(3).startsWith(QLatin1String("dbMain-")) && first.at(3).endsWith(QLatin1String("-manual.db")),
+                      qPrintable(first.at(3)));
         QVERIFY(first.at(1).endsWith(QLatin1String(" KB")));
         QCOMPARE(env->prompter().prompts().last().kind, PromptKind::Info);
         QVERIFY(env->prompter().prompts().last().text.startsWith(QStringLiteral("백업하였습니다.\n")));

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Tamarack 로그인"));
         showWindow(w);
         QCOMPARE(w.txtUser()->text(), QStringLiteral("ADMIN"));
-        QCOMPARE(w.txtPass()->text(), kEmptyPasswordHint);
+        QCOMPARE(w.txtPass()->text(), QStringLiteral("엔터를 치세요"));
         QCOMPARE(w.txtPass()->echoMode(), QLineEdit::Normal);
         QTest::keyClick(w.txtUser(), Qt::Key_Return);
         QTRY_VERIFY(w.txtPass()->hasFocus());
@@ -132,13 +132,16 @@ private Q_SLOTS:
             QTest::keyClicks(w.txtPass(), QStringLiteral("wrong"));
             QTest::keyClick(w.txtPass(), Qt::Key_Return);
             QVERIFY(w.isVisible());
-            QCOMPARE(prompter().texts().last(), kLoginFailedText);
+            QCOMPARE(prompter().texts().last(), QStringLiteral("유저명과 암호가 일치하지 않습니다.\n\n"
+                                                               "존재하지 않는 유저명이거나,\n"
+                                                               "암호가 잘못 입력되었습니다.\n\n"
+                                                               "※최초 접속인 경우, 암호란을 비우고 엔터키를 치세요."));
             QTRY_VERIFY(w.txtPass()->hasFocus());
             QTRY_VERIFY(w.txtPass()->hasSelectedText());
         }
         QTest::keyClicks(w.txtPass(), QStringLiteral("wrong"));
         QTest::keyClick(w.txtPass(), Qt::Key_Return);
-        QCOMPARE(prompter().texts().last(), kLoginLimitText);
+        QCOMPARE(prompter().texts().last(), QStringLiteral("암호입력 제한 횟수를 초과하여, 프로그램이 종료됩니다."));
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(loginRows(), 0);
@@ -153,7 +156,7 @@ private Q_SLOTS:
         QTest::keyClick(w.txtUser(), Qt::Key_Delete);
         QCOMPARE(w.txtUser()->text(), QString());
         QTest::mouseClick(w.btnLogin(), Qt::LeftButton);
-        QCOMPARE(prompter().texts(), QStringList{kEnterUserIdText});
+        QCOMPARE(prompter().texts(), QStringList{QStringLiteral("사용자 ID를 입력하세요.")});
         QCOMPARE(w.flow().attempts(), 0);
         QTRY_VERIFY(w.txtUser()->hasFocus());
         QVERIFY(w.isVisible());
@@ -199,7 +202,7 @@ private Q_SLOTS:
         setSetting(QStringLiteral("RecentID"), QStringLiteral("LEE"));
         FrmLogin w;
         showWindow(w);
-        QCOMPARE(w.txtPass()->text(), kEmptyPasswordHint);
+        QCOMPARE(w.txtPass()->text(), QStringLiteral("엔터를 치세요"));
         QCOMPARE(w.txtPass()->echoMode(), QLineEdit::Normal);
         QTest::keyClick(w.txtUser(), Qt::Key_Return);
         QTest::keyClick(w.txtPass(), Qt::Key_Return);
@@ -220,7 +223,7 @@ private Q_SLOTS:
         showWindow(w);
         prompter().queue(yes ? Answer::Yes : Answer::No);
         QTest::keyClick(w.txtUser(), Qt::Key_Escape);
-        QCOMPARE(prompter().texts(), QStringList{kQuitQuestionText});
+        QCOMPARE(prompter().texts(), QStringList{QStringLiteral("프로그램을 종료하시겠습니까?")});
         QCOMPARE(prompter().prompts().first().defaultAnswer, Answer::Yes);
         QCOMPARE(w.isVisible(), !yes);
         if (yes) QCOMPARE(w.result(), int(QDialog::Rejected));

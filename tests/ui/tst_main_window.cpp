@@ -236,7 +236,7 @@ private Q_SLOTS:
         prompter().queue(yes ? Answer::Yes : Answer::No);
         QCOMPARE(w.close(), yes);
         QCOMPARE(prompter().prompts().size(), 1);
-        QCOMPARE(prompter().prompts().first().text, kQuitQuestionText);
+        QCOMPARE(prompter().prompts().first().text, QStringLiteral("프로그램을 종료하시겠습니까?"));
         QCOMPARE(prompter().prompts().first().caption, QStringLiteral("프로그램 종료"));
         QCOMPARE(prompter().prompts().first().defaultAnswer, Answer::Yes);
         QCOMPARE(w.isVisible(), !yes);
@@ -281,7 +281,8 @@ private Q_SLOTS:
         QCOMPARE(prompter().prompts().size(), 2);
         QCOMPARE(prompter().prompts().at(0).kind, PromptKind::Color);
         QCOMPARE(prompter().prompts().at(0).caption, QStringLiteral("배경색상 선택"));
-        QCOMPARE(prompter().prompts().at(1).text, kTiledColorNotice);
+        QCOMPARE(prompter().prompts().at(1).text, QStringLiteral("로고가 타일형으로 배치되어 있으면 배경색이 적용되지 않습니다.\n\n"
+                                                                 "가운데 배치 또는 로고를 없앨 경우만 적용됩니다."));
         QCOMPARE(w.mdiArea()->backgroundColor(), QColor(10, 20, 30));
 
         prompter().clear();
