@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 
 #ifdef Q_OS_WIN
@@ -28,22 +26,4 @@ bool SyncToDisk(const QString& path)
     ::close(fd);
 #endif
     return ok;
-}
-
-bool CreateOwnerOnlyFile(const QString& path, QString* error)
-{
-#ifdef Q_OS_WIN
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-    if (error) *error = f.errorString();
-    return false;
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
-    if (error) *error = QString::fromLocal8Bit(strerror(errno));
-    return false;
-#endif
 }
