@@ -96,6 +96,15 @@ QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)
     return label;
 }
 
+QFrame* TopPanel(QWidget* window)
+{
+    auto* panel = new QFrame(window);
+    panel->setObjectName(QStringLiteral("pnlTop"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Raised);
+    return panel;
+}
+
 void SetPanelColor(QWidget* window, const QColor& color)
 {
     if (!window) return;
@@ -110,19 +119,20 @@ void SetPanelColor(QWidget* window, const QColor& color)
         grid->setHeaderColors(color, grid->headerTextColor());
 }
 
+void ShowHandlerError(const DbError& error, const QString& routine, const QString& formName)
+{
+    ShowErrorBox(error.number, error.description, routine, formName, ErrorPlace::Form);
+}
+
 void ShowHandlerError(const DbError& error, const QString& routine, const QWidget* window)
 {
-    ShowErrorBox(error.number, error.description, routine, FormName(window), ErrorPlace::Form);
+    ShowHandlerError(error, routine, FormName(window));
 }
 
 bool RunStoreSave(const std::function<bool()>& write)
 {
     bool written = false;
-    try {
-        written = write();
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
+    GuardDb([&] { written = write(); }, ShowExecError);
     if (!written) InfoMsg(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
     return written;
 }
