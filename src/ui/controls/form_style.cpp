@@ -96,6 +96,13 @@ QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)
     return label;
 }
 
+void FitButtonToCaption(QAbstractButton* button)
+{
+    QString shown = button->text();
+    shown.remove(QLatin1Char('&'));
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(shown) + 16);
+}
+
 QFrame* TopPanel(QWidget* window)
 {
     auto* panel = new QFrame(window);

@@ -26,6 +26,10 @@ QLabel* FieldLabel(const QString& caption, QWidget* parent, int width = 96);
 // SetPanelColor.
 class QFrame;
 QFrame* TopPanel(QWidget* window);
+// A small button beside a field made as wide as its caption (the access
+// key's mark left out) instead of the style's minimum width.
+class QAbstractButton;
+void FitButtonToCaption(QAbstractButton* button);
 // The bold line a small dialog opens with (the record it works on).
 QLabel* DialogHeading(const QString& text, QWidget* parent);
 // The right-aligned "확인 &O" / "취소 &C" row of a small dialog (btnOK,

@@ -211,6 +211,7 @@ void FrmCust_save::buildFields()
     bntHelpmark_ = new QPushButton(QStringLiteral("?(&H)"), this);
     bntHelpmark_->setObjectName(QStringLiteral("bntHelpmark0"));
     bntHelpmark_->setAutoDefault(false);
+    FitButtonToCaption(bntHelpmark_);
     bntHelpmark_->setFocusPolicy(Qt::NoFocus);
     place(14, 0, CreditLimit, QStringLiteral(" 한도금액"), strip({limit, bntHelpmark_}));
     chkSaleStop_ = new QCheckBox(QStringLiteral("거래중지"), this);

@@ -29,6 +29,7 @@ FrmOffice::FrmOffice(QWidget* parent)
     btnZipcode_ = new QPushButton(QStringLiteral("...(&Z)"), this);
     btnZipcode_->setObjectName(QStringLiteral("btnZipcode"));
     btnZipcode_->setAutoDefault(false);
+    FitButtonToCaption(btnZipcode_);
     btnZipcode_->setFocusPolicy(Qt::NoFocus);
 
     auto* grid = new QGridLayout;
