@@ -7,7 +7,11 @@
 #include <QStandardPaths>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #ifdef Q_OS_WIN
@@ -103,4 +107,22 @@ QString OthersCanReadWarning(const QString& path)
     Q_UNUSED(path);
 #endif
     return {};
+}
+
+bool CreateOwnerOnlyFile(const QString& path, QString* error)
+{
+#ifdef Q_OS_WIN
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+    if (error) *error = f.errorString();
+    return false;
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (error) *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+#endif
 }

@@ -24,6 +24,11 @@ void KeepNewFilesPrivate();
 // Makes one existing file its owner's alone (the settings file before a
 // password goes into it).
 void MakeFilePrivate(const QString& path);
+// Creates a new, empty file that only its owner may read and write (mode
+// 0600 whatever KeepNewFilesPrivate did; on Windows the per-user folder's
+// own rights). False, with the system's reason, when it exists already or
+// cannot be made.
+bool CreateOwnerOnlyFile(const QString& path, QString* error);
 // A warning line when users other than the owner may read the file, ""
 // otherwise.
 QString OthersCanReadWarning(const QString& path);

@@ -1,6 +1,7 @@
 #include "db/backup.h"
 
 #include "core/file_sync.h"
+#include "core/paths.h"
 #include "core/prompter.h"
 #include "db/options.h"
 #include "db/pg_tools.h"

@@ -267,11 +267,14 @@ bool ConfirmDuplicate(const QString& table, const QString& column, const QString
     QString where = column + QStringLiteral(" = '") + SqlText(value) + QLatin1Char('\'');
     if (!condition.isEmpty()) where += QStringLiteral(" AND ") + condition;
     if (CountRows(table, where) == 0) return false;
-    if (!ask) return true;
-    const QString shown = shownText.isEmpty() ? value : shownText;
+    return !ask || !AskToSaveDuplicate(shownText.isEmpty() ? value : shownText, entityWord);
+}
+
+bool AskToSaveDuplicate(const QString& shown, const QString& entityWord)
+{
     const QString text = QStringLiteral("『") + shown + QStringLiteral("』는 이미 등록된 ") + entityWord
                          + QStringLiteral("입니다.") + QStringLiteral("\n\n") + QStringLiteral("그래도, 등록하시겠습니까?");
-    return !AskYesNo(text, QStringLiteral("동일 ") + entityWord + QStringLiteral(" 발견"), false);
+    return AskYesNo(text, QStringLiteral("동일 ") + entityWord + QStringLiteral(" 발견"), false);
 }
 
 bool NumberExists(const QString& table, const QString& column, double number, const QString& condition)

@@ -70,8 +70,12 @@ private:
 QString PrefixRange(const QString& column, bool byCodePoint);
 QVariantList PrefixRangeBounds(const QString& prefix);
 
+// The question a save asks when the value is registered already:
+// "『shown』는 이미 등록된 <word>입니다. 그래도, 등록하시겠습니까?" under
+// "동일 <word> 발견", default No. True when the clerk answers Yes.
+bool AskToSaveDuplicate(const QString& shown, const QString& entityWord);
 // True when saving must stop because the value exists (asking the clerk
-// when `ask` is set: "그래도, 등록하시겠습니까?", default No).
+// when `ask` is set, as AskToSaveDuplicate does).
 bool ConfirmDuplicate(const QString& table, const QString& column, const QString& value, const QString& condition,
                       bool ask, const QString& entityWord, const QString& shownText = {});
 bool NumberExists(const QString& table, const QString& column, double number, const QString& condition = {});

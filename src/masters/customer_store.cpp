@@ -258,10 +258,7 @@ SaveOutcome SaveCustomer(Database& db, CustomerRecord& record, const CustomerSav
             record.code = NextPrefixCodeOn(db, QStringLiteral("customer"), QStringLiteral("code"), 6, record.code);
             if (record.code.isEmpty()) return SaveOutcome::NoCode;
         }
-        if (db.scalarPrepared(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ?"), {BoundText(record.code)})
-                .toInt()
-            > 0)
-            return SaveOutcome::CodeExists;
+        if (OtherCustomerHas(db, QStringLiteral("code"), record.code)) return SaveOutcome::CodeExists;
         record.regDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         insertCustomer(db, record);
         CreateCustBaseRows(db, record.code, record.baseBuy, record.baseSale);
@@ -285,6 +282,21 @@ SaveOutcome SaveCustomer(Database& db, CustomerRecord& record, const CustomerSav
     }
     tx.commit();
     return SaveOutcome::Saved;
+}
+
+bool OtherCustomerHas(Database& db, const QString& column, const QString& value, const QString& exceptCode, int office)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM customer WHERE ") + column + QStringLiteral(" = ?");
+    QVariantList values{BoundText(value)};
+    if (office != 0) {
+        sql += QStringLiteral(" AND ocode = ?");
+        values << office;
+    }
+    if (!exceptCode.isEmpty()) {
+        sql += QStringLiteral(" AND code <> ?");
+        values << BoundText(exceptCode);
+    }
+    return db.scalarPrepared(sql, values).toInt() > 0;
 }
 
 QString CompleteCode(Database& db, const QString& prefix)

@@ -111,6 +111,12 @@ enum class SaveOutcome {
 // day written. Only a user holding the customer right saves.
 SaveOutcome SaveCustomer(Database& db, CustomerRecord& record, const CustomerSave& how);
 
+// Whether a customer other than `exceptCode` has the value in the column
+// (code, compname, compalias, loginid); `office`, when not 0, looks only at
+// that office's customers. Throws DbError.
+bool OtherCustomerHas(Database& db, const QString& column, const QString& value, const QString& exceptCode = {},
+                      int office = 0);
+
 // The code that a short typed code is completed to: the typed text as
 // prefix of a 6-character serial. "" after the overflow box.
 QString CompleteCode(Database& db, const QString& prefix);

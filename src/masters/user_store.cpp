@@ -104,6 +104,11 @@ bool exists(Database& db, const QString& where, const QVariantList& values)
 }
 } // namespace
 
+bool UserCodeExists(Database& db, const QString& code)
+{
+    return exists(db, QStringLiteral("code = ?"), {BoundText(code)});
+}
+
 UserSaveResult SaveUser(Database& db, const UserSaveRequest& request)
 {
     const UserRecord& rec = request.record;
@@ -143,7 +148,7 @@ UserSaveResult SaveUser(Database& db, const UserSaveRequest& request)
     }
     int written = 0;
     if (request.adding) {
-        if (exists(db, QStringLiteral("code = ?"), {BoundText(code)})) {
+        if (UserCodeExists(db, code)) {
             result.outcome = UserSaveOutcome::CodeTaken;
             return result;
         }

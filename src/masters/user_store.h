@@ -54,6 +54,8 @@ bool MayAddUsers(const QString& actingUser);
 // local_user): "" after the overflow box when the serial has run out.
 // Throws DbError.
 QString NextUserCode(Database& db, const QString& prefix);
+// Whether a user has the code. Throws DbError.
+bool UserCodeExists(Database& db, const QString& code);
 
 enum class UserSaveOutcome {
     Saved,

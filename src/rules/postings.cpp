@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "db/options.h"
 #include "rules/login_user.h"
 #include "rules/lookups.h"
@@ -15,16 +16,11 @@ namespace {
 const QString kNoProduct = QStringLiteral("000000");
 const QString kOpeningMonth = QStringLiteral("000000");
 
+// The screens' postings tell a failed statement in its box and go on.
 template <class F>
 bool guarded(F&& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const DbError& e) {
-        ShowExecError(e);
-        return false;
-    }
+    return GuardDb(std::forward<F>(f), ShowExecError);
 }
 
 const QString kHideHint = QStringLiteral("※이 메시지를 숨기고 싶을 경우 [환경설정]의 [전표]탭 부분에 있는");

@@ -283,6 +283,41 @@ private Q_SLOTS:
                             2 * perConnection));
     }
 
+    // The duplicate checks the editor asks before saving: the customer's
+    // own row never counts, the office limits the names, the engine
+    // compares Latin letters without their case.
+    void otherCustomerHas_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("exceptCode");
+        QTest::addColumn<int>("office");
+        QTest::addColumn<bool>("found");
+        QTest::addRow("name in the office") << "compname" << "기존" << "" << 1 << true;
+        QTest::addRow("own row") << "compname" << "기존" << "000004" << 1 << false;
+        QTest::addRow("another office's name") << "compname" << "한빛's" << "" << 1 << false;
+        QTest::addRow("any office") << "compname" << "한빛's" << "" << 0 << true;
+        QTest::addRow("alias") << "compalias" << "한빛" << "" << 2 << true;
+        QTest::addRow("order id in other case") << "loginid" << "hb01" << "000004" << 0 << true;
+        QTest::addRow("order id of the row itself") << "loginid" << "HB01" << "000007" << 0 << false;
+        QTest::addRow("code") << "code" << "000007" << "" << 0 << true;
+        QTest::addRow("unknown code") << "code" << "000008" << "" << 0 << false;
+    }
+
+    void otherCustomerHas()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, exceptCode);
+        QFETCH(int, office);
+        QFETCH(bool, found);
+        QVERIFY_DB({
+            exec("INSERT INTO customer (code, ocode, part, compname, compalias, loginid)"
+                 " VALUES ('000007', 2, 1, '한빛''s', '한빛', 'HB01')");
+            QCOMPARE(OtherCustomerHas(MainDb(), column, value, exceptCode, office), found);
+        });
+    }
+
     void aliases_data()
     {
         QTest::addColumn<QString>("name");

@@ -4,6 +4,7 @@
 #include "grid/sheet.h"
 #include "rules/authority.h"
 #include "rules/login_user.h"
+#include "support/real_input.h"
 #include "support/test_env.h"
 #include "ui/app/frm_backup.h"
 #include "ui/app/frm_main.h"
@@ -110,6 +111,49 @@ private Q_SLOTS:
         QCOMPARE(env->prompter().texts(), QStringList{QStringLiteral("다른 창을 모두 닫은 뒤에 복원하세요.")});
         // A second request brings the open window to the front.
         QCOMPARE(main.openBackupWindow(), w);
+    }
+
+    // As a clerk works it from the keyboard inside the main window: Alt+N
+    // backs up (the main menu has Alt+B), Alt+R asks before restoring and
+    // Enter takes the question's default No, Esc closes the window.
+    void accessKeysAndEscape()
+    {
+        real_input::RealPrompter real;
+        frmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* w = qobject_cast<FrmBackup*>(main.openBackupWindow());
+        QVERIFY(w);
+        QVERIFY(real_input::WaitFor([&] { return w->isAncestorOf(QApplication::focusWidget()); }));
+
+        real_input::DialogAnswers done;
+        done.key(Qt::Key_Return);
+        real_input::Key(Qt::Key_N, Qt::AltModifier);
+        QVERIFY(done.waitAll());
+        QCOMPARE(w->backups().size(), 1);
+        QCOMPARE(done.texts().size(), 1);
+        QVERIFY(done.texts().first().startsWith(QStringLiteral("백업하였습니다.\n")));
+
+        // Back in the main window, as a window manager hands it back after the box.
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(real_input::WaitFor([&] { return w->isAncestorOf(QApplication::focusWidget()); }));
+        QVERIFY_DB(MainDb().exec(QStringLiteral("UPDATE office SET compname = '바뀐 이름' WHERE code = 1")));
+        real_input::DialogAnswers question;
+        question.key(Qt::Key_Return);
+        real_input::Key(Qt::Key_R, Qt::AltModifier);
+        QVERIFY(question.waitAll());
+        QCOMPARE(question.texts().size(), 1);
+        QVERIFY(question.texts().first().endsWith(
+            QStringLiteral(" 백업으로 복원하시겠습니까?\n지금의 자료는 \"복원 전\" 백업으로 남습니다.")));
+        QCOMPARE(office(), QStringLiteral("바뀐 이름"));
+        QCOMPARE(w->backups().size(), 1);
+
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(real_input::WaitFor([&] { return w->isAncestorOf(QApplication::focusWidget()); }));
+        real_input::Key(Qt::Key_Escape);
+        QVERIFY(real_input::WaitFor([&] { return main.mdiArea()->subWindowList().isEmpty(); }));
     }
 
     void menuEntryIsTheAdministratorsOnly_data()

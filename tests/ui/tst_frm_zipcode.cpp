@@ -4,6 +4,7 @@
 #include "support/ui_driver.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/masters/frm_zipcode.h"
+#include "ui/masters/zip_search.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "db/options.h"
 #include "orders/demo_data.h"
 
@@ -11,12 +12,9 @@ const QString kDemoDataQuestion = QStringLiteral("새 데이터베이스에 예�
 bool OfferDemoData()
 {
     if (!AskYesNo(kDemoDataQuestion, QStringLiteral("예제 자료"), false)) return false;
-    try {
-        LoadDemoData(MainDb());
-    } catch (const DbError& e) {
-        WarnMsg(QStringLiteral("예제 자료를 넣을 수 없습니다.\n") + e.description);
+    if (!GuardDb([] { LoadDemoData(MainDb()); },
+                 [](const DbError& e) { WarnMsg(QStringLiteral("예제 자료를 넣을 수 없습니다.\n") + e.description); }))
         return false;
-    }
     ReadOptions();
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -58,8 +59,8 @@ FrmBackup::FrmBackup(QWidget* parent)
     : QWidget(parent),
       lblFolder_(new QLabel(this)),
       spList_(new SheetView(this)),
-      btnBackup_(new QPushButton(QStringLiteral("지금 백업"), this)),
-      btnRestore_(new QPushButton(QStringLiteral("복원"), this)),
+      btnBackup_(new QPushButton(QStringLiteral("지금 백업(&N)"), this)),
+      btnRestore_(new QPushButton(QStringLiteral("복원(&R)"), this)),
       btnClose_(new QPushButton(QStringLiteral("닫기 &C"), this))
 {
     setObjectName(QStringLiteral("FrmBackup"));
@@ -94,6 +95,15 @@ FrmBackup::FrmBackup(QWidget* parent)
     connect(btnRestore_, &QPushButton::clicked, this, &FrmBackup::restoreChosen);
     connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
     refresh();
+}
+
+void FrmBackup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmBackup::refresh()

@@ -10,7 +10,8 @@ class SheetView;
 
 // "백업 및 복원": the backups of the database in use, newest first, with
 // their date, size and kind; "지금 백업" makes one by hand, "복원" brings
-// the chosen one back after a question naming its date.
+// the chosen one back after a question naming its date. Esc closes it as
+// "닫기" does.
 class FrmBackup : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     void backupNow();
     // Restores the backup of the grid's active row.
     void restoreChosen();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<BackupFile> backups_;

@@ -81,6 +81,25 @@ bool MoveFocus(QWidget* from, bool forward)
     return scope->focusWidget() != before;
 }
 
+void SetTabStop(QWidget* control, bool on)
+{
+    const Qt::FocusPolicy policy = on ? Qt::StrongFocus : Qt::ClickFocus;
+    control->setFocusPolicy(policy);
+    if (QWidget* proxy = control->focusProxy()) proxy->setFocusPolicy(policy);
+}
+
+bool IsTabStop(const QWidget* control)
+{
+    const QWidget* target = control->focusProxy() ? control->focusProxy() : control;
+    return target->focusPolicy() == Qt::StrongFocus;
+}
+
+bool IsFieldMove(Qt::FocusReason reason)
+{
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+           && reason != Qt::MenuBarFocusReason;
+}
+
 bool ListNavKey(int key, QWidget* from)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) return MoveFocus(from, true);

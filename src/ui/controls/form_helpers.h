@@ -28,6 +28,18 @@ public:
 // moved.
 bool MoveFocus(QWidget* from, bool forward);
 
+// A control left out of the Tab order (and so of the moves Enter makes)
+// that a click still reaches, where a key typed into it can be answered.
+// A control typed into through a focus proxy (HCText) is set with it.
+void SetTabStop(QWidget* control, bool on);
+bool IsTabStop(const QWidget* control);
+
+// Focus changes that are not the clerk moving between fields: a popup or
+// the context menu opening, another window becoming active, the menu bar.
+// An entry control keeps counting as entered across them; the first field
+// of a window that opens is entered with the window's activation.
+bool IsFieldMove(Qt::FocusReason reason);
+
 // Key handlers of the search boxes and of the login window: Enter or down
 // arrow to the next control, up arrow to the previous one. True when the key
 // moved the focus (the caller then drops the key).

@@ -95,19 +95,36 @@ QLabel* FieldLabel(const QString& caption, QWidget* parent, int width)
     return label;
 }
 
+void FitButtonToCaption(QAbstractButton* button)
+{
+    QString shown = button->text();
+    shown.remove(QLatin1Char('&'));
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(shown) + 16);
+}
+
+QFrame* TopPanel(QWidget* window)
+{
+    auto* panel = new QFrame(window);
+    panel->setObjectName(QStringLiteral("pnlTop"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Raised);
+    return panel;
+}
+
+void ShowHandlerError(const DbError& error, const QString& routine, const QString& formName)
+{
+    ShowErrorBox(error.number, error.description, routine, formName, ErrorPlace::Form);
+}
+
 void ShowHandlerError(const DbError& error, const QString& routine, const QWidget* window)
 {
-    ShowErrorBox(error.number, error.description, routine, FormName(window), ErrorPlace::Form);
+    ShowHandlerError(error, routine, FormName(window));
 }
 
 bool RunStoreSave(const std::function<bool()>& write)
 {
     bool written = false;
-    try {
-        written = write();
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
+    GuardDb([&] { written = write(); }, ShowExecError);
     if (!written) InfoMsg(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
     return written;
 }

@@ -2,6 +2,7 @@
 // What every window does to look and behave like the rest of the program.
 #include "core/prompter.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "ui/controls/form_helpers.h"
 
 #include <QColor>
@@ -18,6 +19,14 @@ void DecorateForm(QWidget* window, bool setIcon);
 // field).
 class QLabel;
 QLabel* FieldLabel(const QString& caption, QWidget* parent, int width = 96);
+// The raised panel (pnlTop) that heads a window's controls, coloured by
+// SetPanelColor.
+class QFrame;
+QFrame* TopPanel(QWidget* window);
+// A small button beside a field made as wide as its caption (the access
+// key's mark left out) instead of the style's minimum width.
+class QAbstractButton;
+void FitButtonToCaption(QAbstractButton* button);
 // The bold line a small dialog opens with (the record it works on).
 QLabel* DialogHeading(const QString& text, QWidget* parent);
 // The right-aligned "확인 &O" / "취소 &C" row of a small dialog (btnOK,
@@ -37,20 +46,17 @@ QPixmap ProgramIconPixmap(int size);
 bool RunStoreSave(const std::function<bool()>& write);
 
 // The standard error box for a database error that escaped a window's
-// handler: "Error N (desc) in procedure P of Form F".
+// handler: "Error N (desc) in procedure P of Form F", F the window's name
+// or the form name given.
+void ShowHandlerError(const DbError& error, const QString& routine, const QString& formName);
 void ShowHandlerError(const DbError& error, const QString& routine, const QWidget* window);
 
 // Runs a window's handler; a database error that escapes it shows the
 // standard error box naming the routine and the window, and the handler
-// counts as failed (false).
-template <class F>
-bool GuardHandler(const QString& routine, const QWidget* window, F&& handler)
+// counts as failed (false). A window known by another form name in its
+// error boxes passes that name instead of itself.
+template <class Window, class F>
+bool GuardHandler(const QString& routine, const Window& window, F&& handler)
 {
-    try {
-        handler();
-        return true;
-    } catch (const DbError& e) {
-        ShowHandlerError(e, routine, window);
-        return false;
-    }
+    return GuardDb(std::forward<F>(handler), [&](const DbError& e) { ShowHandlerError(e, routine, window); });
 }

@@ -17,12 +17,6 @@ namespace {
 constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kHiddenRole = Qt::UserRole + 1;
 
-bool isFieldMove(Qt::FocusReason reason)
-{
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
-           && reason != Qt::MenuBarFocusReason;
-}
-
 int wholeNumberOf(const QString& text)
 {
     if (!ReadsAsNumber(text)) return 0;
@@ -307,7 +301,7 @@ void HCCombo::keyReleaseEvent(QKeyEvent* event)
 void HCCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    if (entered_ && !isFieldMove(event->reason())) return;
+    if (entered_ && !IsFieldMove(event->reason())) return;
     entered_ = true;
     applyColors(true);
     Q_EMIT GotFocus();
@@ -325,7 +319,7 @@ void HCCombo::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
     // The focus going into the box's own dropped list is not leaving it,
     // whatever reason the window system gives for the move.
-    if (!isFieldMove(event->reason()) || view()->isVisible()) return;
+    if (!IsFieldMove(event->reason()) || view()->isVisible()) return;
     entered_ = false;
     applyColors(false);
     Q_EMIT LostFocus();

@@ -17,14 +17,6 @@ namespace {
 
 const QString kEmptyMask = QStringLiteral("____-__-__");
 
-// See hc_text.cpp: popups, window activation and the menu bar do not enter
-// or leave a field.
-bool isFieldMove(Qt::FocusReason reason)
-{
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
-           && reason != Qt::MenuBarFocusReason;
-}
-
 // A small calendar page: a red binding strip over a grid of days.
 QIcon calendarIcon()
 {
@@ -263,7 +255,7 @@ void HCDat1::boxKeyPress(QKeyEvent* event)
 
 void HCDat1::boxFocusIn(QFocusEvent* event)
 {
-    if (entered_ && !isFieldMove(event->reason())) return;
+    if (entered_ && !IsFieldMove(event->reason())) return;
     entered_ = true;
     typeFromStart_ = true;
     enteringClick_ = event->reason() == Qt::MouseFocusReason;
@@ -276,7 +268,7 @@ void HCDat1::boxFocusIn(QFocusEvent* event)
 
 void HCDat1::boxFocusOut(QFocusEvent* event)
 {
-    if (!isFieldMove(event->reason()) || bouncing_) return;
+    if (!IsFieldMove(event->reason()) || bouncing_) return;
     entered_ = false;
     const QString text = Text();
     if (!(text.isEmpty() && allowEmpty_) && !IsDateText(text) && box_->isVisible()) {

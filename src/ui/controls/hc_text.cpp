@@ -17,16 +17,6 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kDisabledBack(224, 224, 224);
 
-// Focus changes that are not the clerk moving between fields: a popup or
-// the context menu opening, another window becoming active, the menu bar.
-// A field keeps counting as entered across them; the first field of a
-// window that opens is entered with the window's activation.
-bool isFieldMove(Qt::FocusReason reason)
-{
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
-           && reason != Qt::MenuBarFocusReason;
-}
-
 bool isAsciiDigit(int ch)
 {
     return ch >= '0' && ch <= '9';
@@ -480,7 +470,7 @@ void HCText::onTextChanged()
 
 void HCText::boxFocusIn(QFocusEvent* event)
 {
-    if (entered_ && !isFieldMove(event->reason())) return;
+    if (entered_ && !IsFieldMove(event->reason())) return;
     entered_ = true;
     changed_ = false;
     applyColors(true);
@@ -490,7 +480,7 @@ void HCText::boxFocusIn(QFocusEvent* event)
 
 void HCText::boxFocusOut(QFocusEvent* event)
 {
-    if (!isFieldMove(event->reason())) return;
+    if (!IsFieldMove(event->reason())) return;
     entered_ = false;
     applyColors(false);
     const QString shown = box_->text();

@@ -1,9 +1,10 @@
 #include "ui/grid/frm_comm_spr_edit.h"
 
 #include "core/prompter.h"
-#include "core/settings.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "grid/sheet.h"
+#include "ui/grid/kept_table_parts.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 
@@ -12,47 +13,7 @@
 
 namespace {
 constexpr int kColName = 1, kColCode = 2;
-const QString kLockKey = QStringLiteral("CommEdit_Lock");
 } // namespace
-
-QCheckBox* CodeTableLockBox(QWidget* window)
-{
-    auto* box = new QCheckBox(QStringLiteral("잠금"), window);
-    box->setObjectName(QStringLiteral("chkLock"));
-    box->setToolTip(QStringLiteral("잠글경우 수정할때 마다 물어보게 되어 실수로 인한 수정을 막아줍니다."));
-    box->setChecked(Settings::get(QStringLiteral("Config"), kLockKey, QStringLiteral("0")) == QLatin1String("1"));
-    QObject::connect(box, &QCheckBox::toggled, window, [window](bool on) {
-        if (window->isVisible())
-            Settings::save(QStringLiteral("Config"), kLockKey, on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
-    return box;
-}
-
-bool DeleteKeptRow(SheetView* grid, int row, int keyColumn, const std::function<QString()>& usedBy,
-                   const std::function<int()>& remove)
-{
-    SetBlockBackColor(grid, 1, row, 2, row, QColor(255, 220, 220));
-    const bool yes = AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), {}, true);
-    SetBlockBackColor(grid, 1, row, 1, row, QColor());
-    LockSpreadColumn(grid, keyColumn);
-    if (!yes) return false;
-    const QString failed = QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다.");
-    try {
-        const QString screen = usedBy();
-        if (!screen.isEmpty()) {
-            InfoMsg(QStringLiteral("해당 데이터가 「") + screen + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
-            return false;
-        }
-        if (remove() == 0) {
-            WarnMsg(failed);
-            return false;
-        }
-    } catch (const DbError& e) {
-        ErrorMsg(failed, e.number, e.description);
-        return false;
-    }
-    return true;
-}
 
 frmCommSprEdit::frmCommSprEdit(QWidget* parent) : KeptTableDialog(QStringLiteral("frmCommSprEdit"), parent)
 {
@@ -91,11 +52,7 @@ void frmCommSprEdit::reload()
     Sheet* sheet = spList_->sheet();
     sheet->setMaxRows(0);
     std::vector<CodeRow> rows;
-    try {
-        rows = LoadCodeRows(MainDb(), spec_);
-    } catch (const DbError& e) {
-        ShowQueryError(e);
-    }
+    GuardDb([&] { rows = LoadCodeRows(MainDb(), spec_); }, ShowQueryError);
     sheet->setMaxRows(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         sheet->setText(kColName, r + 1, rows[size_t(r)].name);
@@ -116,18 +73,18 @@ void frmCommSprEdit::edited(int col, int row, const QString& previous)
     if (chkLock_->isChecked() && !ReallyEdit(spList_, previous, col, row, true)) return;
     const int code = sheet->text(kColCode, row).toInt();
     bool saved = false;
-    try {
-        if (code != 0) {
-            saved = RenameCode(MainDb(), spec_, code, name) > 0;
-        } else {
-            const int added = InsertCode(MainDb(), spec_, name);
-            sheet->setText(kColCode, row, QString::number(added));
-            if (row == sheet->maxRows()) addEntryRow();
-            saved = true;
-        }
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
+    GuardDb(
+        [&] {
+            if (code != 0) {
+                saved = RenameCode(MainDb(), spec_, code, name) > 0;
+            } else {
+                const int added = InsertCode(MainDb(), spec_, name);
+                sheet->setText(kColCode, row, QString::number(added));
+                if (row == sheet->maxRows()) addEntryRow();
+                saved = true;
+            }
+        },
+        ShowExecError);
     if (!saved) sheet->setText(kColName, row, previous);
     spList_->setFocus();
 }

@@ -3,7 +3,7 @@
 #include "grid/sheet.h"
 #include "rules/login_user.h"
 #include "ui/controls/form_style.h"
-#include "ui/grid/frm_comm_spr_edit.h"
+#include "ui/grid/kept_table_parts.h"
 #include "ui/grid/sheet_output.h"
 #include "ui/grid/sheet_view.h"
 
@@ -22,17 +22,7 @@ KeptTableDialog::KeptTableDialog(const QString& name, QWidget* parent)
     btnPrint_ = new QPushButton(QStringLiteral("인쇄 F7  "), this);
     btnExcel_ = new QPushButton(QStringLiteral("엑셀 F8  "), this);
     btnClose_ = new QPushButton(QStringLiteral("닫기 &C   "), this);
-    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) b->setAutoDefault(false);
-
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    top->setFrameShape(QFrame::StyledPanel);
-    top->setFrameShadow(QFrame::Raised);
-    auto* bar = new QHBoxLayout(top);
-    bar->setContentsMargins(6, 4, 6, 4);
-    bar->addWidget(chkLock_);
-    bar->addStretch();
-    for (QPushButton* b : {btnDelete_, btnPrint_, btnExcel_, btnClose_}) bar->addWidget(b);
+    QFrame* top = KeptTableTopPanel(this, chkLock_, {}, {btnDelete_, btnPrint_, btnExcel_, btnClose_});
     spList_->setObjectName(QStringLiteral("spList"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -19,7 +19,7 @@
 #include "ui/controls/uc_find_box.h"
 #include "ui/grid/frm_comm_spr_edit.h"
 #include "ui/grid/panel_color.h"
-#include "ui/masters/frm_zipcode.h"
+#include "ui/masters/zip_search.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -99,13 +99,7 @@ void FrmCust_save::buildFields()
     fieldsLayout()->addLayout(grid);
 
     auto text = [this](int index, int maxBytes, int accept = HCText::AcceptAnyText) {
-        auto* t = new HCText(this);
-        t->setObjectName(QStringLiteral("htField%1").arg(index));
-        t->setMaxLength(maxBytes);
-        t->setAcceptType(accept);
-        if (accept == HCText::AcceptAnyText) t->setIMEMode(10);
-        htFields_[index] = t;
-        return t;
+        return htFields_[index] = textField(QStringLiteral("htField%1").arg(index), maxBytes, accept);
     };
     auto number = [&](int index, bool separators) {
         HCText* t = text(index, 0, HCText::AcceptNumber);
@@ -215,10 +209,10 @@ void FrmCust_save::buildFields()
 
     HCText* limit = number(CreditLimit, true);
     limit->setDecPlace(Opt().amountDecimals);
-    bntHelpmark_ = new QPushButton(QStringLiteral("?"), this);
+    bntHelpmark_ = new QPushButton(QStringLiteral("?(&H)"), this);
     bntHelpmark_->setObjectName(QStringLiteral("bntHelpmark0"));
     bntHelpmark_->setAutoDefault(false);
-    bntHelpmark_->setFixedWidth(24);
+    FitButtonToCaption(bntHelpmark_);
     bntHelpmark_->setFocusPolicy(Qt::NoFocus);
     place(14, 0, CreditLimit, QStringLiteral(" 한도금액"), strip({limit, bntHelpmark_}));
     chkSaleStop_ = new QCheckBox(QStringLiteral("거래중지"), this);
@@ -232,7 +226,7 @@ void FrmCust_save::buildFields()
     // The extra memo pane under the fields, its button in the button bar.
     btnMemo_ = new QToolButton(this);
     btnMemo_->setObjectName(QStringLiteral("btnMemo"));
-    btnMemo_->setText(QStringLiteral("▼"));
+    btnMemo_->setText(QStringLiteral("▼(&M)"));
     btnMemo_->setToolTip(QStringLiteral("추가메모 보기/숨김"));
     btnMemo_->setCheckable(true);
     btnMemo_->setFocusPolicy(Qt::NoFocus);
@@ -260,12 +254,15 @@ void FrmCust_save::buildFields()
     connect(zip, &HCText::Change, this, [this] {
         if (htField(ZipCode)->hWnd()->hasFocus()) htField(Address1)->setText(QString());
     });
-    connect(zip, &HCText::KeyDown, this, [this](int* key, Qt::KeyboardModifiers) {
+    const ZipAddressFields zipFields{zip, htField(Address1), htField(Address2)};
+    connect(zip, &HCText::KeyDown, this, [this, zipFields](int* key, Qt::KeyboardModifiers) {
         if (*key != Qt::Key_Return && *key != Qt::Key_Enter) return;
         *key = 0;
-        zipEnter();
+        if (SearchZipOnEnter(zipFields, this)) return;
+        if (cboGroup_->isVisible()) cboGroup_->setFocus(Qt::TabFocusReason);
+        else fbUser_->nameBox()->setFocus(Qt::TabFocusReason);
     });
-    connect(btnZipcode_, &QPushButton::clicked, this, [this] { searchZip(); });
+    connect(btnZipcode_, &QPushButton::clicked, this, [this, zipFields] { SearchZipInto(zipFields, this); });
     connect(btnGroup_, &QPushButton::clicked, this, [this] { editGroups(); });
     connect(bntHelpmark_, &QPushButton::clicked, this, [this] { showLimitHelp(); });
     connect(btnMemo_, &QToolButton::clicked, this, [this](bool on) { showExtraMemo(on, true); });
@@ -418,7 +415,7 @@ void FrmCust_save::setCodeLocked(bool locked)
     HCText* code = htField(Code);
     code->setLocked(locked);
     // Skipped by Tab, but a click still reaches it and hears why it cannot change.
-    code->hWnd()->setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
+    SetTabStop(code, !locked);
 }
 
 void FrmCust_save::autoCodeChanged(bool byClerk)
@@ -448,7 +445,7 @@ void FrmCust_save::codeLeft()
     const QString typed = field->Text().trimmed();
     GuardHandler(QStringLiteral("htField_LostFocus"), this, [&] {
         if (typed.size() > 5) {
-            if (ConfirmDuplicate(QStringLiteral("customer"), QStringLiteral("code"), typed, {}, false, {})) {
+            if (OtherCustomerHas(MainDb(), QStringLiteral("code"), typed)) {
                 InfoMsg(QStringLiteral("『") + typed + QStringLiteral("』") + QStringLiteral("는 이미 존재하는 코드입니다."));
                 field->hWnd()->setFocus(Qt::OtherFocusReason);
             }
@@ -457,29 +454,6 @@ void FrmCust_save::codeLeft()
         const QString completed = CompleteCode(MainDb(), typed);
         if (!completed.isEmpty()) field->setText(completed);
     });
-}
-
-void FrmCust_save::zipEnter()
-{
-    if (!htField(ZipCode)->Text().trimmed().isEmpty() && htField(Address1)->Text().isEmpty()) {
-        searchZip();
-        return;
-    }
-    if (cboGroup_->isVisible()) cboGroup_->setFocus(Qt::TabFocusReason);
-    else fbUser_->nameBox()->setFocus(Qt::TabFocusReason);
-}
-
-void FrmCust_save::searchZip()
-{
-    QString zip;
-    QString address;
-    if (RunZipSearch(htField(ZipCode)->Text().trimmed(), &zip, &address, this)) {
-        htField(ZipCode)->setText(zip);
-        htField(Address1)->setText(address);
-        htField(Address2)->hWnd()->setFocus(Qt::TabFocusReason);
-    } else {
-        htField(ZipCode)->hWnd()->setFocus(Qt::TabFocusReason);
-    }
 }
 
 void FrmCust_save::editGroups()
@@ -507,25 +481,24 @@ void FrmCust_save::showLimitHelp()
 
 bool FrmCust_save::checkDuplicates(const QString& code)
 {
+    // Editing, the customer's own row is no duplicate.
+    const QString self = mode() == RecordEditor::Edit ? code : QString();
+    const int office = LoginUser().officeCode;
     bool stop = false;
     const bool ok = GuardHandler(QStringLiteral("btnSave_Click"), this, [&] {
-        QString sameOffice = QStringLiteral("ocode = ") + QString::number(LoginUser().officeCode);
-        if (mode() == RecordEditor::Edit) sameOffice += QStringLiteral(" AND code <> '") + SqlText(code) + QLatin1Char('\'');
+        Database& db = MainDb();
         const QString name = htField(CompanyName)->Text();
         const QString alias = htField(Alias)->Text();
-        if (ConfirmDuplicate(QStringLiteral("customer"), QStringLiteral("compname"), name, sameOffice, true,
-                             QStringLiteral("상호명"))
-            || ConfirmDuplicate(QStringLiteral("customer"), QStringLiteral("compalias"), alias, sameOffice, true,
-                                QStringLiteral("약칭"))) {
+        if ((OtherCustomerHas(db, QStringLiteral("compname"), name, self, office)
+             && !AskToSaveDuplicate(name, QStringLiteral("상호명")))
+            || (OtherCustomerHas(db, QStringLiteral("compalias"), alias, self, office)
+                && !AskToSaveDuplicate(alias, QStringLiteral("약칭")))) {
             stop = true;
             return;
         }
         const QString orderId = htField(OrderId)->Text().trimmed();
         if (orderId.isEmpty()) return;
-        const QString others = mode() == RecordEditor::Edit
-                                   ? QStringLiteral("code <> '") + SqlText(code) + QLatin1Char('\'')
-                                   : QString();
-        if (ConfirmDuplicate(QStringLiteral("customer"), QStringLiteral("loginid"), orderId, others, false, {})) {
+        if (OtherCustomerHas(db, QStringLiteral("loginid"), orderId, self)) {
             InfoMsg(QStringLiteral("주문ID『") + orderId + QStringLiteral("』은(는) 이미 존재합니다."));
             htField(OrderId)->hWnd()->setFocus(Qt::OtherFocusReason);
             stop = true;
@@ -566,7 +539,7 @@ bool FrmCust_save::saveRecord(QString* savedCode, QString* savedName)
     if (adding && !autoCode) {
         bool exists = false;
         if (!GuardHandler(QStringLiteral("btnSave_Click"), this, [&] {
-                exists = ConfirmDuplicate(QStringLiteral("customer"), QStringLiteral("code"), typedCode, {}, false, {});
+                exists = OtherCustomerHas(MainDb(), QStringLiteral("code"), typedCode);
             }))
             return false;
         if (exists) {

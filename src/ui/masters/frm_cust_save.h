@@ -63,8 +63,6 @@ private:
     void setCodeLocked(bool locked);
     void companyNameLeft();
     void codeLeft();
-    void zipEnter();
-    void searchZip();
     void editGroups();
     void showExtraMemo(bool show, bool byClerk);
     void showLimitHelp();

@@ -55,8 +55,27 @@ void FrmEditBase::setUp()
     clearFields();
 }
 
+void FrmEditBase::setEditOnly()
+{
+    editOnly_ = true;
+    mode_ = Edit;
+}
+
+HCText* FrmEditBase::textField(const QString& name, int maxBytes, int accept)
+{
+    auto* field = new HCText(this);
+    field->setObjectName(name);
+    field->setMaxLength(maxBytes);
+    field->setAcceptType(accept);
+    field->setIMEMode(accept == HCText::AcceptAnyText ? 10 : 8);
+    return field;
+}
+
+void FrmEditBase::enterAddMode(const QString& /*filter*/, const QString& /*word*/) {}
+
 void FrmEditBase::showContinueAdd(bool show)
 {
+    if (editOnly_) return;
     // Shown before the window is: visibility then follows the parent.
     chkContinueAdd_->setVisible(show);
     chkContinueAdd_->setProperty("shown", show);
@@ -64,9 +83,11 @@ void FrmEditBase::showContinueAdd(bool show)
 
 void FrmEditBase::SetFormMode(int mode, const QString& filter, const QString& codeOrWord)
 {
-    mode_ = mode == Edit ? Edit : Add;
+    mode_ = mode == Edit || editOnly_ ? Edit : Add;
     addedRec_.clear();
-    if (mode_ == Add) {
+    if (editOnly_) {
+        enterEditMode(filter, codeOrWord);
+    } else if (mode_ == Add) {
         setWindowTitle(captionWord_ + QStringLiteral(" - 『신규입력』"));
         enterAddMode(filter, codeOrWord);
     } else {

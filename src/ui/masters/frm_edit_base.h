@@ -1,5 +1,6 @@
 #pragma once
 #include "rules/find_register.h"
+#include "ui/controls/hc_text.h"
 
 #include <QDialog>
 #include <functional>
@@ -15,7 +16,8 @@ class QWidget;
 // every successful save (the new record for the register prompt, the
 // calling list's row, the floating notice, then clear for the next record
 // or close). An editor adds its fields, loading, clearing and the save
-// itself, whose rules and SQL live in its record store.
+// itself, whose rules and SQL live in its record store. An editor of a
+// record that is never added (the office) runs in the edit-only mode.
 class FrmEditBase : public QDialog, public RecordEditor {
     Q_OBJECT
 public:
@@ -43,11 +45,19 @@ protected:
     // Called once by the subclass's constructor, after its fields were added
     // to fieldsLayout(): styling, tab order end, first clearing.
     void setUp();
+    // Called by the constructor of an editor that only changes a record: the
+    // window keeps its caption, every SetFormMode edits, and the
+    // "계속 등록하기" box never shows.
+    void setEditOnly();
+    // A text field of the editor as the editors make them: a free text
+    // field takes Hangul (input mode 10), any other kind Latin (8).
+    HCText* textField(const QString& name, int maxBytes, int accept = HCText::AcceptAnyText);
     QVBoxLayout* fieldsLayout() const { return fieldsLayout_; }
     QHBoxLayout* buttonBar() const { return buttonBar_; }
 
     // Prepares an empty record: `word` (possibly empty) pre-fills the name.
-    virtual void enterAddMode(const QString& filter, const QString& word) = 0;
+    // An edit-only editor has none.
+    virtual void enterAddMode(const QString& filter, const QString& word);
     // Loads the record; its code field is locked by the subclass.
     virtual void enterEditMode(const QString& filter, const QString& code) = 0;
     // Checks and writes the record; false (after telling the clerk) when
@@ -66,6 +76,7 @@ protected:
 private:
     QString captionWord_;
     int mode_ = 0;
+    bool editOnly_ = false;
     RecordSync* caller_ = nullptr;
     QString addedRec_;
     bool authorityAsked_ = false;

@@ -2,9 +2,10 @@
 
 #include "core/prompter.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "grid/sheet.h"
 #include "db/holiday_store.h"
-#include "ui/grid/frm_comm_spr_edit.h"
+#include "ui/grid/kept_table_parts.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 
@@ -64,11 +65,7 @@ void FrmHoliday::reload()
     const int remembered = sheet->maxRows() > 1 ? spList_->activeRow() : 0;
     sheet->setMaxRows(0);
     std::vector<Holiday> rows;
-    try {
-        rows = ListHolidays(MainDb());
-    } catch (const DbError& e) {
-        ShowQueryError(e);
-    }
+    GuardDb([&] { rows = ListHolidays(MainDb()); }, ShowQueryError);
     sheet->setMaxRows(int(rows.size()));
     // Without a row to come back to, the list opens at this year.
     const QString thisYear = QDate::currentDate().toString(QStringLiteral("yyyy"));
@@ -135,11 +132,7 @@ void FrmHoliday::edited(int col, int row, const QString& previous)
     const bool existing = !sheet->text(kColKey, row).isEmpty();
     if (existing && chkLock_->isChecked() && !ReallyEdit(spList_, previous, col, row, true)) return;
     bool saved = false;
-    try {
-        saved = col == kColDate ? saveDate(row) : saveName(row);
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
+    GuardDb([&] { saved = col == kColDate ? saveDate(row) : saveName(row); }, ShowExecError);
     if (!saved) {
         sheet->setText(col, row, previous);
         if (col == kColDate) showWeekday(row);

@@ -2,14 +2,14 @@
 
 #include "core/prompter.h"
 #include "core/settings.h"
-#include "db/codes.h"
 #include "db/database.h"
 #include "rules/choice_lists.h"
 #include "rules/login_user.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
 #include "ui/controls/hc_combo.h"
 #include "ui/controls/hc_text.h"
-#include "ui/masters/frm_zipcode.h"
+#include "ui/masters/zip_search.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,24 +23,6 @@ using namespace user_store;
 namespace {
 const QString kAutoCodeKey = QStringLiteral("FrmLUser_save_AutoCode");
 
-HCText* textField(QWidget* parent, const QString& name, int maxBytes, int imeMode, int convertCase = HCText::CaseNone)
-{
-    auto* field = new HCText(parent);
-    field->setObjectName(name);
-    field->setMaxLength(maxBytes);
-    field->setIMEMode(imeMode);
-    field->setConvertCase(convertCase);
-    field->setFocusEffect(true);
-    return field;
-}
-
-// Left out of the Tab order while still reachable by a click (where a key
-// typed into it can be answered).
-void setTabSkipped(HCText* field, bool skipped)
-{
-    field->hWnd()->setFocusPolicy(skipped ? Qt::ClickFocus : Qt::StrongFocus);
-}
-
 QString quoted(const QString& text)
 {
     return QStringLiteral("『") + text + QStringLiteral("』");
@@ -50,28 +32,32 @@ QString quoted(const QString& text)
 FrmLUser_save::FrmLUser_save(QWidget* parent)
     : FrmEditBase(QStringLiteral("FrmLUser_save"), QStringLiteral("사용자 추가, 수정"), QStringLiteral("사용자"), parent)
 {
-    htCode_ = textField(this, QStringLiteral("htCode"), 2, 8, HCText::CaseUpper);
+    htCode_ = textField(QStringLiteral("htCode"), 2);
+    htCode_->setConvertCase(HCText::CaseUpper);
     chkAutoCode_ = new QCheckBox(QStringLiteral("자동(&A)"), this);
     chkAutoCode_->setObjectName(QStringLiteral("chkAutoCode"));
-    htLoginId_ = textField(this, QStringLiteral("htLoginId"), 10, 8, HCText::CaseUpper);
-    htPassword_ = textField(this, QStringLiteral("htPassword"), 10, 8, HCText::CaseUpper);
+    htLoginId_ = textField(QStringLiteral("htLoginId"), 10);
+    htLoginId_->setConvertCase(HCText::CaseUpper);
+    htPassword_ = textField(QStringLiteral("htPassword"), 10);
+    htPassword_->setConvertCase(HCText::CaseUpper);
     htPassword_->setPasswordChar(QStringLiteral("*"));
-    htName_ = textField(this, QStringLiteral("htName"), 20, 10);
+    htName_ = textField(QStringLiteral("htName"), 20);
     cmbBPlace_ = new HCCombo(this);
     cmbBPlace_->setObjectName(QStringLiteral("cmbBPlace"));
-    htTel_ = textField(this, QStringLiteral("htTel"), 14, 8);
-    htTel_->setAcceptType(HCText::AcceptTel);
-    htHp_ = textField(this, QStringLiteral("htHp"), 14, 8);
-    htHp_->setAcceptType(HCText::AcceptTel);
-    htSerial_ = textField(this, QStringLiteral("htSerial"), 14, 10);
-    htZip_ = textField(this, QStringLiteral("htZip"), 7, 8);
-    btnZipcode_ = new QPushButton(QStringLiteral("검색"), this);
+    htTel_ = textField(QStringLiteral("htTel"), 14, HCText::AcceptTel);
+    htHp_ = textField(QStringLiteral("htHp"), 14, HCText::AcceptTel);
+    htSerial_ = textField(QStringLiteral("htSerial"), 14);
+    htZip_ = textField(QStringLiteral("htZip"), 7);
+    btnZipcode_ = new QPushButton(QStringLiteral("검색(&Z)"), this);
     btnZipcode_->setObjectName(QStringLiteral("btnZipcode"));
     btnZipcode_->setAutoDefault(false);
     btnZipcode_->setFocusPolicy(Qt::ClickFocus);
-    htAddr1_ = textField(this, QStringLiteral("htAddr1"), 60, 10);
-    htAddr2_ = textField(this, QStringLiteral("htAddr2"), 40, 10);
-    htMemo_ = textField(this, QStringLiteral("htMemo"), 50, 10);
+    htAddr1_ = textField(QStringLiteral("htAddr1"), 60);
+    htAddr2_ = textField(QStringLiteral("htAddr2"), 40);
+    htMemo_ = textField(QStringLiteral("htMemo"), 50);
+    // Codes, login and password are typed in Latin letters.
+    for (HCText* field : {htCode_, htLoginId_, htPassword_, htZip_}) field->setIMEMode(8);
+    for (HCText* field : allFields()) field->setFocusEffect(true);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -116,13 +102,13 @@ FrmLUser_save::FrmLUser_save(QWidget* parent)
         InfoMsg(QStringLiteral("코드는 수정할 수 없습니다."));
     });
     connect(htZip_, &HCText::Change, this, [this] { htAddr1_->setText(QString()); });
-    connect(htZip_, &HCText::KeyDown, this, [this](int* key, Qt::KeyboardModifiers) {
+    const ZipAddressFields zip{htZip_, htAddr1_, htAddr2_};
+    connect(htZip_, &HCText::KeyDown, this, [this, zip](int* key, Qt::KeyboardModifiers) {
         if (*key != Qt::Key_Return && *key != Qt::Key_Enter) return;
         *key = 0;
-        if (!htZip_->Text().isEmpty() && htAddr1_->Text().isEmpty()) searchZip();
-        else htMemo_->hWnd()->setFocus();
+        if (!SearchZipOnEnter(zip, this)) htMemo_->hWnd()->setFocus();
     });
-    connect(btnZipcode_, &QPushButton::clicked, this, &FrmLUser_save::searchZip);
+    connect(btnZipcode_, &QPushButton::clicked, this, [this, zip] { SearchZipInto(zip, this); });
 
     applyRights(IsAdminCode(LoginUser().userCode) ? UserRights::Everything : UserRights::PasswordOnly);
     setUp();
@@ -133,7 +119,7 @@ void FrmLUser_save::applyAutoCode(bool ticked)
 {
     if (!chkAutoCode_->isEnabled()) return;
     htCode_->setLocked(ticked);
-    setTabSkipped(htCode_, ticked);
+    SetTabStop(htCode_, !ticked);
     if (ticked) {
         htCode_->setText(QString());
     } else if (isVisible()) {
@@ -161,7 +147,7 @@ void FrmLUser_save::enterAddMode(const QString& /*filter*/, const QString& word)
 void FrmLUser_save::enterEditMode(const QString& /*filter*/, const QString& code)
 {
     htCode_->setLocked(true);
-    setTabSkipped(htCode_, true);
+    SetTabStop(htCode_, false);
     chkAutoCode_->setEnabled(false);
     applyRights(RightsOver(LoginUser().userCode, code));
     GuardHandler(QStringLiteral("DispRec"), this, [&] {
@@ -185,10 +171,13 @@ void FrmLUser_save::enterEditMode(const QString& /*filter*/, const QString& code
 
 void FrmLUser_save::clearFields()
 {
-    for (HCText* field : {htCode_, htLoginId_, htPassword_, htName_, htTel_, htHp_, htSerial_, htZip_, htAddr1_,
-                          htAddr2_, htMemo_})
-        field->setText(QString());
+    for (HCText* field : allFields()) field->setText(QString());
     focusFirstField();
+}
+
+QList<HCText*> FrmLUser_save::allFields() const
+{
+    return {htCode_, htLoginId_, htPassword_, htName_, htTel_, htHp_, htSerial_, htZip_, htAddr1_, htAddr2_, htMemo_};
 }
 
 void FrmLUser_save::focusFirstField()
@@ -208,7 +197,7 @@ void FrmLUser_save::codeLeft()
     if (code.isEmpty()) return;
     GuardHandler(QStringLiteral("htField_LostFocus"), this, [&] {
         if (code.size() >= kCodeWidth) {
-            if (ConfirmDuplicate(QStringLiteral("local_user"), QStringLiteral("code"), code, {}, false, {})) {
+            if (UserCodeExists(MainDb(), code)) {
                 InfoMsg(quoted(code) + QStringLiteral("는 이미 존재하는 코드입니다."));
                 htCode_->hWnd()->setFocus();
             }
@@ -221,19 +210,6 @@ void FrmLUser_save::codeLeft()
         }
         htCode_->setText(next);
     });
-}
-
-void FrmLUser_save::searchZip()
-{
-    QString zip;
-    QString address;
-    if (RunZipSearch(htZip_->Text(), &zip, &address, this)) {
-        htZip_->setText(zip);
-        htAddr1_->setText(address);
-        htAddr2_->hWnd()->setFocus();
-    } else {
-        htZip_->hWnd()->setFocus();
-    }
 }
 
 UserRecord FrmLUser_save::recordFromFields() const

@@ -41,8 +41,8 @@ private:
     // What the logged-in user may change here, every other field read-only.
     void applyRights(user_store::UserRights rights);
     void codeLeft();
-    void searchZip();
     void focusFirstField();
+    QList<HCText*> allFields() const;
     UserRecord recordFromFields() const;
 
     HCText* htCode_;

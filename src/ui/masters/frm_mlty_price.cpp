@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "core/settings.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "db/options.h"
 #include "grid/sheet.h"
 #include "rules/find_register.h"
@@ -120,10 +121,7 @@ FrmMltyPrice::FrmMltyPrice(QWidget* parent)
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     btnClose_->setAutoDefault(false);
 
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    top->setFrameShape(QFrame::StyledPanel);
-    top->setFrameShadow(QFrame::Raised);
+    QFrame* top = TopPanel(this);
     auto* form = new QGridLayout(top);
     form->setContentsMargins(8, 6, 8, 6);
     form->addWidget(new QLabel(QStringLiteral("상 품 명:"), top), 0, 0);
@@ -257,11 +255,8 @@ void FrmMltyPrice::Refresh_Sheet()
     sheet->setMaxRows(0);
     if (product_.isEmpty()) return;
     std::vector<PriceLevel> levels;
-    try {
-        levels = LoadLevels(MainDb(), series());
-    } catch (const DbError& e) {
-        ShowErrorBox(e.number, e.description, QStringLiteral("Refresh_Sheet"), QStringLiteral("Frmmulty_price"), ErrorPlace::Form);
-    }
+    GuardHandler(QStringLiteral("Refresh_Sheet"), QStringLiteral("Frmmulty_price"),
+                 [&] { levels = LoadLevels(MainDb(), series()); });
     sheet->setMaxRows(int(levels.size()));
     for (int r = 0; r < int(levels.size()); ++r) writeLevelRow(r + 1, levels[size_t(r)]);
     appendEntryRow();
@@ -313,26 +308,18 @@ void FrmMltyPrice::edited(int col, int row, const QString& /*previous*/)
     }
     if (row == entryRow()) {
         // A failed insert leaves the typed row as the entry row, to try again.
-        try {
-            const PriceLevel added = AddLevel(MainDb(), series(), level);
-            if (added.number != row) {
-                // Another computer added levels meanwhile: show them all.
-                Refresh_Sheet();
-                return;
-            }
-            writeLevelRow(row, added);
-            appendEntryRow();
-        } catch (const DbError& e) {
-            ShowExecError(e);
+        std::optional<PriceLevel> added;
+        if (!GuardDb([&] { added = AddLevel(MainDb(), series(), level); }, ShowExecError)) return;
+        if (added->number != row) {
+            // Another computer added levels meanwhile: show them all.
+            Refresh_Sheet();
             return;
         }
+        writeLevelRow(row, *added);
+        appendEntryRow();
     } else if (level.key != 0) {
         const LevelField field = col == kColValue ? LevelField::Value : col == kColMethod ? LevelField::Method : LevelField::Memo;
-        try {
-            UpdateLevel(MainDb(), level.key, field, level);
-        } catch (const DbError& e) {
-            ShowExecError(e);
-        }
+        GuardDb([&] { UpdateLevel(MainDb(), level.key, field, level); }, ShowExecError);
     }
     if (row == entryRow() - 1) showResult(row);
 }
@@ -355,11 +342,7 @@ void FrmMltyPrice::deleteLastLevel()
     }
     if (!AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), QStringLiteral("다중단가"), false)) return;
     DeleteOutcome outcome = DeleteOutcome::Gone;
-    try {
-        outcome = DeleteLastLevel(MainDb(), levelOfRow(row).key);
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
+    GuardDb([&] { outcome = DeleteLastLevel(MainDb(), levelOfRow(row).key); }, ShowExecError);
     if (outcome == DeleteOutcome::Deleted) MyFloatMsg(QStringLiteral("자료를 삭제하였습니다."));
     else WarnMsg(QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."));
     Refresh_Sheet();

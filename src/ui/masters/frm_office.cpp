@@ -6,45 +6,30 @@
 #include "rules/login_user.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/form_style.h"
-#include "ui/controls/hc_text.h"
-#include "ui/masters/frm_zipcode.h"
+#include "ui/masters/zip_search.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-HCText* makeField(QWidget* parent, const QString& name, int maxBytes, int accept = HCText::AcceptAnyText)
-{
-    auto* f = new HCText(parent);
-    f->setObjectName(name);
-    f->setMaxLength(maxBytes);
-    f->setAcceptType(accept);
-    f->setIMEMode(accept == HCText::AcceptAnyText ? 10 : 8);
-    return f;
-}
-} // namespace
-
 FrmOffice::FrmOffice(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : FrmEditBase(QStringLiteral("FrmOffice"), QStringLiteral("사업장 정보"), QStringLiteral("사업장"), parent)
 {
-    setObjectName(QStringLiteral("FrmOffice"));
-    setWindowTitle(QStringLiteral("사업장 정보"));
-
-    compname_ = makeField(this, QStringLiteral("compname"), 40);
-    ceoname_ = makeField(this, QStringLiteral("ceoname"), 20);
-    compsn_ = makeField(this, QStringLiteral("compsn"), 15, HCText::AcceptTel);
-    zipcode_ = makeField(this, QStringLiteral("zipcode"), 7, HCText::AcceptTel);
-    addr1_ = makeField(this, QStringLiteral("addr1"), 60);
-    addr2_ = makeField(this, QStringLiteral("addr2"), 40);
-    telno1_ = makeField(this, QStringLiteral("telno1"), 14, HCText::AcceptTel);
-    fax_ = makeField(this, QStringLiteral("fax"), 14, HCText::AcceptTel);
-    btnZipcode_ = new QPushButton(QStringLiteral("..."), this);
+    setEditOnly();
+    compname_ = textField(QStringLiteral("compname"), 40);
+    ceoname_ = textField(QStringLiteral("ceoname"), 20);
+    compsn_ = textField(QStringLiteral("compsn"), 15, HCText::AcceptTel);
+    zipcode_ = textField(QStringLiteral("zipcode"), 7, HCText::AcceptTel);
+    addr1_ = textField(QStringLiteral("addr1"), 60);
+    addr2_ = textField(QStringLiteral("addr2"), 40);
+    telno1_ = textField(QStringLiteral("telno1"), 14, HCText::AcceptTel);
+    fax_ = textField(QStringLiteral("fax"), 14, HCText::AcceptTel);
+    btnZipcode_ = new QPushButton(QStringLiteral("...(&Z)"), this);
     btnZipcode_->setObjectName(QStringLiteral("btnZipcode"));
-    btnZipcode_->setFixedWidth(28);
+    btnZipcode_->setAutoDefault(false);
+    FitButtonToCaption(btnZipcode_);
     btnZipcode_->setFocusPolicy(Qt::NoFocus);
 
     auto* grid = new QGridLayout;
@@ -73,29 +58,16 @@ FrmOffice::FrmOffice(QWidget* parent)
     addRow(QStringLiteral(" 전화번호"), telno1_);
     addRow(QStringLiteral(" 팩스번호"), fax_);
     grid->setColumnMinimumWidth(1, 320);
+    fieldsLayout()->addLayout(grid);
+    buttonBar()->insertWidget(1, new QLabel(QStringLiteral("납품서의 공급자 정보로 인쇄됩니다."), this));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* note = new QLabel(QStringLiteral("납품서의 공급자 정보로 인쇄됩니다."), this);
-    btnSave_ = new QPushButton(QStringLiteral("저장 F2"), this);
-    btnSave_->setObjectName(QStringLiteral("btnSave"));
-    btnClose_ = new QPushButton(QStringLiteral("닫기 &C"), this);
-    btnClose_->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton* b : {btnSave_, btnClose_}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(note);
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave_);
-    buttons->addWidget(btnClose_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    DecorateForm(this, true);
-
-    connect(btnZipcode_, &QPushButton::clicked, this, &FrmOffice::searchZip);
-    connect(btnSave_, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+    const ZipAddressFields zip{zipcode_, addr1_, addr2_};
+    connect(btnZipcode_, &QPushButton::clicked, this, [this, zip] { SearchZipInto(zip, this); });
+    connect(zipcode_, &HCText::KeyDown, this, [this, zip](int* key, Qt::KeyboardModifiers) {
+        if ((*key == Qt::Key_Return || *key == Qt::Key_Enter) && SearchZipOnEnter(zip, this)) *key = 0;
+    });
+    setUp();
 }
 
 HCText* FrmOffice::field(const QString& name) const
@@ -122,7 +94,17 @@ bool FrmOffice::load(int officeCode)
     return true;
 }
 
-bool FrmOffice::save()
+void FrmOffice::enterEditMode(const QString& /*filter*/, const QString& code)
+{
+    load(code.toInt());
+}
+
+void FrmOffice::clearFields()
+{
+    for (HCText* f : {compname_, ceoname_, compsn_, zipcode_, addr1_, addr2_, telno1_, fax_}) f->setText(QString());
+}
+
+bool FrmOffice::saveRecord(QString* code, QString* name)
 {
     if (CheckRequired(compname_, QStringLiteral("상호명"))) return false;
     office_store::OfficeInfo info = info_;
@@ -153,41 +135,7 @@ bool FrmOffice::save()
         user.officeName = info.compname;
         SetLoginUser(user);
     }
-    MyFloatMsg(QStringLiteral("자료가 저장되었습니다."));
-    accept();
+    *code = QString::number(info.code);
+    *name = info.compname;
     return true;
-}
-
-void FrmOffice::searchZip()
-{
-    QString zip;
-    QString address;
-    if (RunZipSearch(zipcode_->Text(), &zip, &address, this)) {
-        zipcode_->setText(zip);
-        addr1_->setText(address);
-        addr2_->setFocus();
-    } else {
-        zipcode_->setFocus();
-    }
-}
-
-void FrmOffice::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2:
-        save();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (zipcode_->hasFocus() || zipcode_->isAncestorOf(focusWidget())) {
-            if (!zipcode_->Text().isEmpty() && addr1_->Text().isEmpty()) {
-                searchZip();
-                return;
-            }
-        }
-        EditNavKey(event->key());
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

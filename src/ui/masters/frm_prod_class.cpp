@@ -2,10 +2,11 @@
 
 #include "core/prompter.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "grid/sheet.h"
 #include "masters/product_class_store.h"
 #include "ui/controls/form_style.h"
-#include "ui/grid/frm_comm_spr_edit.h"
+#include "ui/grid/kept_table_parts.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 
@@ -33,21 +34,8 @@ FrmProdClass::FrmProdClass(QWidget* parent) : QDialog(parent)
     btnDelete_->setObjectName(QStringLiteral("btnDelete"));
     btnClose_ = new QPushButton(QStringLiteral("닫기 &C   "), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton* b : {btnDelete_, btnClose_}) b->setAutoDefault(false);
-
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    top->setFrameShape(QFrame::StyledPanel);
-    top->setFrameShadow(QFrame::Raised);
-    auto* bar = new QHBoxLayout(top);
-    bar->setContentsMargins(6, 4, 6, 4);
-    bar->addWidget(chkLock_);
-    bar->addSpacing(12);
-    auto* hint = new QLabel(QStringLiteral("빈 줄에 이름을 입력하면 왼쪽에서 고른 분류 아래에 추가됩니다."), top);
-    bar->addWidget(hint);
-    bar->addStretch();
-    bar->addWidget(btnDelete_);
-    bar->addWidget(btnClose_);
+    auto* hint = new QLabel(QStringLiteral("빈 줄에 이름을 입력하면 왼쪽에서 고른 분류 아래에 추가됩니다."), this);
+    QFrame* top = KeptTableTopPanel(this, chkLock_, {hint}, {btnDelete_, btnClose_});
 
     auto* levels = new QHBoxLayout;
     levels->setSpacing(6);
@@ -122,14 +110,14 @@ void FrmProdClass::fillLevel(int level)
     const QString parent = level == 0 ? QString() : chosenPath(level - 1);
     std::vector<product_store::ProductClass> classes;
     if (level == 0 || !parent.isEmpty()) {
-        try {
-            Database& db = MainDb();
-            classes = level == 0 ? product_store::LargeClasses(db, false)
-                      : level == 1 ? product_store::MiddleClasses(db, parent, false)
-                                   : product_store::SmallClasses(db, parent, false);
-        } catch (const DbError& e) {
-            ShowQueryError(e);
-        }
+        GuardDb(
+            [&] {
+                Database& db = MainDb();
+                classes = level == 0 ? product_store::LargeClasses(db, false)
+                          : level == 1 ? product_store::MiddleClasses(db, parent, false)
+                                       : product_store::SmallClasses(db, parent, false);
+            },
+            ShowQueryError);
     }
     {
         const QSignalBlocker quiet(grid);
@@ -156,28 +144,26 @@ void FrmProdClass::edited(int level, int col, int row, const QString& previous)
     if (chkLock_->isChecked() && !ReallyEdit(grid, previous, col, row, true)) return;
     const QString path = sheet->text(kColPath, row);
     bool saved = false;
-    try {
-        if (!path.isEmpty()) {
-            saved = RenameClass(MainDb(), path, name) > 0;
-        } else if (name.trimmed().isEmpty()) {
-            saved = false;
-        } else {
+    GuardDb(
+        [&] {
+            if (!path.isEmpty()) {
+                saved = RenameClass(MainDb(), path, name) > 0;
+                return;
+            }
+            if (name.trimmed().isEmpty()) return;
             const QString parent = level == 0 ? QString() : chosenPath(level - 1);
             if (level > 0 && parent.isEmpty()) {
                 InfoMsg(QStringLiteral("먼저 왼쪽에서 ") + LevelName(level - 1) + QStringLiteral("를 선택하세요."));
-            } else {
-                const product_store::ProductClass added = AddClass(MainDb(), level, parent, name);
-                if (!added.code.isEmpty()) {
-                    const QSignalBlocker quiet(grid);
-                    sheet->setText(kColPath, row, added.path);
-                    if (row == sheet->maxRows()) addEntryRow(level);
-                    saved = true;
-                }
+                return;
             }
-        }
-    } catch (const DbError& e) {
-        ShowExecError(e);
-    }
+            const product_store::ProductClass added = AddClass(MainDb(), level, parent, name);
+            if (added.code.isEmpty()) return;
+            const QSignalBlocker quiet(grid);
+            sheet->setText(kColPath, row, added.path);
+            if (row == sheet->maxRows()) addEntryRow(level);
+            saved = true;
+        },
+        ShowExecError);
     if (!saved) {
         const QSignalBlocker quiet(grid);
         sheet->setText(kColName, row, previous);

@@ -53,20 +53,6 @@ QString taken(const QString& code)
     return QStringLiteral("『") + code + QStringLiteral("』") + kCodeTaken;
 }
 
-// A field skipped by Tab and Enter is still reached by a click.
-void setTabStop(QWidget* w, bool on)
-{
-    const Qt::FocusPolicy policy = on ? Qt::StrongFocus : Qt::ClickFocus;
-    w->setFocusPolicy(policy);
-    if (auto* t = qobject_cast<HCText*>(w)) t->hWnd()->setFocusPolicy(policy);
-}
-
-bool isTabStop(const QWidget* w)
-{
-    if (auto* t = qobject_cast<const HCText*>(w)) return t->hWnd()->focusPolicy() == Qt::StrongFocus;
-    return w->focusPolicy() == Qt::StrongFocus;
-}
-
 bool isNumberField(int f)
 {
     return f == FrmProd_save::BuyPrice || f == FrmProd_save::SalePrice || f == FrmProd_save::ProperQty
@@ -133,11 +119,7 @@ void FrmProd_save::buildFields()
         return l;
     };
     auto text = [&](Field f, int maxBytes) {
-        HCText* t = new HCText(this);
-        t->setObjectName(QStringLiteral("htField%1").arg(int(f)));
-        t->setMaxLength(maxBytes);
-        htField_[f] = t;
-        return t;
+        return htField_[f] = textField(QStringLiteral("htField%1").arg(int(f)), maxBytes);
     };
     auto check = [&](const QString& caption, const QString& name) {
         auto* c = new QCheckBox(caption, this);
@@ -258,7 +240,7 @@ void FrmProd_save::buildFields()
     bottom->addWidget(new QLabel(QStringLiteral("상품명 입력모드:"), this));
     auto* imeGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        optIME_[i] = new QRadioButton(i == 0 ? QStringLiteral("한글") : QStringLiteral("영문"), this);
+        optIME_[i] = new QRadioButton(i == 0 ? QStringLiteral("한글(&H)") : QStringLiteral("영문(&E)"), this);
         optIME_[i]->setObjectName(QStringLiteral("optIME%1").arg(i));
         optIME_[i]->setFocusPolicy(Qt::ClickFocus);
         imeGroup->addButton(optIME_[i], i);
@@ -356,7 +338,7 @@ void FrmProd_save::loadChoices()
     for (int i = 0; i < 3; ++i) applySkip(i, false);
     applyHidePrice(false);
     applyIme(false);
-    setTabStop(cmbField_, false);
+    SetTabStop(cmbField_, false);
     applying_ = false;
 }
 
@@ -367,7 +349,7 @@ void FrmProd_save::applyAutoCode(int i, bool store)
     if (!box->isEnabled()) return;
     const bool on = box->isChecked();
     f->setLocked(on);
-    setTabStop(f, !on);
+    SetTabStop(f, !on);
     if (on) f->setText(QString());
     else if (isVisible() && store) f->setFocus();
     if (i == 1) {
@@ -385,7 +367,7 @@ void FrmProd_save::applySkip(int i, bool store)
                                     QStringLiteral("Product_SkipMemo")};
     HCText* f = htField_[i == 0 ? Barcode : i == 1 ? Code2 : Memo];
     const bool skip = chkSkipCode_[i]->isChecked();
-    if (!(i == 0 && (!f->isEnabled() || f->Locked()))) setTabStop(f, !skip);
+    if (!(i == 0 && (!f->isEnabled() || f->Locked()))) SetTabStop(f, !skip);
     if (store && !applying_ && isVisible()) Settings::save(kConfig, keys[i], skip ? "1" : "0");
 }
 
@@ -415,7 +397,7 @@ void FrmProd_save::enterAddMode(const QString& filter, const QString& word)
 {
     if (!word.isEmpty()) htField_[Name]->setText(word);
     if (!filter.isEmpty()) cmbField_->FindCODE(filter, true);
-    setTabStop(cmbField_, filter.isEmpty());
+    SetTabStop(cmbField_, filter.isEmpty());
     for (QPushButton* b : cmdMultuCost_) b->setEnabled(false);
 }
 
@@ -423,7 +405,7 @@ void FrmProd_save::enterEditMode(const QString& filter, const QString& code)
 {
     Q_UNUSED(filter);
     htField_[Code]->setLocked(true);
-    setTabStop(htField_[Code], false);
+    SetTabStop(htField_[Code], false);
     chkAutoCode_[0]->setEnabled(false);
     for (QPushButton* b : cmdMultuCost_) b->setEnabled(true);
     chkAllOffice_->setVisible(Opt().officeCount > 1);
@@ -433,13 +415,9 @@ void FrmProd_save::enterEditMode(const QString& filter, const QString& code)
 void FrmProd_save::DispRec(const QString& code)
 {
     std::optional<ProductRecord> r;
-    try {
-        r = LoadProduct(MainDb(), code, LoginUser().officeCode);
-    } catch (const DbError& e) {
-        ShowErrorBox(e.number, e.description, QStringLiteral("DispRec"), objectName(), ErrorPlace::Form);
+    if (!GuardHandler(QStringLiteral("DispRec"), this, [&] { r = LoadProduct(MainDb(), code, LoginUser().officeCode); })
+        || !r)
         return;
-    }
-    if (!r) return;
     loaded_ = true;
     if (cmbField_->FindCODE(r->classCode, true) < 0)
         InfoMsg(FormatMsg(QStringLiteral("동일한 %0 자료를 찾을 수 없습니다."), {QStringLiteral("대분류")}));
@@ -495,7 +473,7 @@ void FrmProd_save::focusFirstField()
 {
     if (!isVisible()) return;
     if (!htField_[Code]->Locked()) htField_[Code]->setFocus();
-    else if (isTabStop(htField_[Barcode]) && htField_[Barcode]->isVisible()) htField_[Barcode]->setFocus();
+    else if (IsTabStop(htField_[Barcode]) && htField_[Barcode]->isVisible()) htField_[Barcode]->setFocus();
     else htField_[Name]->setFocus();
 }
 
@@ -523,7 +501,7 @@ void FrmProd_save::codeLeft()
     HCText* f = htField_[Code];
     const QString code = f->Text().trimmed();
     if (mode() != RecordEditor::Add || chkAutoCode_[0]->isChecked() || code.isEmpty()) return;
-    try {
+    GuardHandler(QStringLiteral("htField_LostFocus"), this, [&] {
         if (code.size() > 5) {
             if (OtherProductHas(MainDb(), QStringLiteral("code"), code)) {
                 InfoMsg(taken(code));
@@ -533,9 +511,7 @@ void FrmProd_save::codeLeft()
         }
         if (AskYesNo(QStringLiteral("코드는 6자리를 사용하길 권장합니다. 나머지를 자동으로 채울까요?"), {}, false))
             f->setText(NextPrefixCode(QStringLiteral("product_m"), QStringLiteral("code"), 6, code));
-    } catch (const DbError& e) {
-        ShowErrorBox(e.number, e.description, QStringLiteral("htField_LostFocus"), objectName(), ErrorPlace::Form);
-    }
+    });
 }
 
 void FrmProd_save::barcodeLeft()
@@ -545,12 +521,10 @@ void FrmProd_save::barcodeLeft()
     const QString barcode = ConvBarCode(f->Text());
     if (barcode != f->Text()) f->setText(barcode);
     if (barcode.trimmed().isEmpty()) return;
-    try {
+    GuardHandler(QStringLiteral("htField_LostFocus"), this, [&] {
         const QString self = mode() == RecordEditor::Edit ? htField_[Code]->Text() : QString();
         if (OtherProductHas(MainDb(), QStringLiteral("bcode"), barcode, self)) InfoMsg(taken(barcode));
-    } catch (const DbError& e) {
-        ShowErrorBox(e.number, e.description, QStringLiteral("htField_LostFocus"), objectName(), ErrorPlace::Form);
-    }
+    });
 }
 
 void FrmProd_save::code2Left()
@@ -558,12 +532,10 @@ void FrmProd_save::code2Left()
     HCText* f = htField_[Code2];
     const QString code2 = f->Text();
     if (!f->bChanged() || code2.trimmed().isEmpty()) return;
-    try {
+    GuardHandler(QStringLiteral("htField_LostFocus"), this, [&] {
         const QString self = mode() == RecordEditor::Edit ? htField_[Code]->Text() : QString();
         if (OtherProductHas(MainDb(), QStringLiteral("code2"), code2, self)) InfoMsg(taken(code2));
-    } catch (const DbError& e) {
-        ShowErrorBox(e.number, e.description, QStringLiteral("htField_LostFocus"), objectName(), ErrorPlace::Form);
-    }
+    });
 }
 
 void FrmProd_save::specLeft()
@@ -572,7 +544,7 @@ void FrmProd_save::specLeft()
     const QString name = htField_[Name]->Text();
     const QString spec = htField_[Spec]->Text();
     if (name.isEmpty()) return;
-    try {
+    GuardHandler(QStringLiteral("htField_LostFocus"), this, [&] {
         const QString self = mode() == RecordEditor::Edit ? htField_[Code]->Text() : QString();
         if (!SameNameAndSpecExists(MainDb(), name, spec, self)) return;
         const QStringList specs = SpecsOfName(MainDb(), name);
@@ -587,9 +559,7 @@ void FrmProd_save::specLeft()
         // Only after a duplicate: the clerk may then change the specification.
         HCText* f = htField_[Spec];
         QTimer::singleShot(0, f, [f] { f->setFocus(); });
-    } catch (const DbError& e) {
-        ShowErrorBox(e.number, e.description, QStringLiteral("htField_LostFocus"), objectName(), ErrorPlace::Form);
-    }
+    });
 }
 
 bool FrmProd_save::saveRecord(QString* code, QString* name)
@@ -643,24 +613,23 @@ bool FrmProd_save::saveRecord(QString* code, QString* name)
     how.loadedSpec = loadedSpec_;
 
     const QString self = adding ? QString() : r.code;
-    try {
-        const QString notSelf = self.isEmpty() ? QString() : QStringLiteral(" AND code <> '") + SqlText(self) + '\'';
-        if (ConfirmDuplicate(QStringLiteral("product_m"), QStringLiteral("name"), r.name,
-                             QStringLiteral("norm = '") + SqlText(r.spec) + '\'' + notSelf, true,
-                             QStringLiteral("상품명(규격)"), WithParen(r.name, r.spec)))
-            return false;
-        if (!r.barcode.trimmed().isEmpty()
-            && ConfirmDuplicate(QStringLiteral("product_m"), QStringLiteral("bcode"), r.barcode,
-                                self.isEmpty() ? QString() : notSelf.mid(5), true, QStringLiteral("바코드")))
-            return false;
-        if (adding && !autoCode && OtherProductHas(MainDb(), QStringLiteral("code"), r.code)) {
-            InfoMsg(taken(r.code));
-            return false;
-        }
-    } catch (const DbError& e) {
-        ShowErrorBox(e.number, e.description, QStringLiteral("btnSave_Click"), objectName(), ErrorPlace::Form);
+    bool stop = true;
+    if (!GuardHandler(QStringLiteral("btnSave_Click"), this, [&] {
+            Database& db = MainDb();
+            if (SameNameAndSpecExists(db, r.name, r.spec, self)
+                && !AskToSaveDuplicate(WithParen(r.name, r.spec), QStringLiteral("상품명(규격)")))
+                return;
+            if (!r.barcode.trimmed().isEmpty() && OtherProductHas(db, QStringLiteral("bcode"), r.barcode, self)
+                && !AskToSaveDuplicate(r.barcode, QStringLiteral("바코드")))
+                return;
+            if (adding && !autoCode && OtherProductHas(db, QStringLiteral("code"), r.code)) {
+                InfoMsg(taken(r.code));
+                return;
+            }
+            stop = false;
+        })
+        || stop)
         return false;
-    }
 
     ProductSaveResult result;
     BarProgress progress(ProgressBar1_);

@@ -9,15 +9,8 @@
 #include <QVBoxLayout>
 
 FrmProd_save_bcode::FrmProd_save_bcode(const QString& productText, const QStringList& barcodes, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : ProductSideDialog(QStringLiteral("FrmProd_save_bcode"), QStringLiteral("바코드 추가등록"), productText, parent)
 {
-    setObjectName(QStringLiteral("FrmProd_save_bcode"));
-    setWindowTitle(QStringLiteral("바코드 추가등록"));
-    auto* main = new QVBoxLayout(this);
-    main->setSizeConstraint(QLayout::SetFixedSize);
-    lblProdName_ = DialogHeading(productText, this);
-    lblProdName_->setObjectName(QStringLiteral("lblProdName"));
-    main->addWidget(lblProdName_);
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < kFields; ++i) {
@@ -33,12 +26,8 @@ FrmProd_save_bcode::FrmProd_save_bcode(const QString& productText, const QString
         grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(f, i / 2, (i % 2) * 2 + 1);
     }
-    main->addLayout(grid);
-
-    main->addLayout(OkCancelRow(this, &btnOK_, &btnCancel_));
-    connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    DecorateForm(this, true);
+    body()->addLayout(grid);
+    finish();
 }
 
 QStringList FrmProd_save_bcode::barcodes() const

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "ui/masters/product_side_dialog.h"
+
 #include <QStringList>
 #include <array>
 
@@ -10,7 +11,7 @@ class QPushButton;
 // "바코드 추가등록": the product's main barcode and its five further ones,
 // two columns of three, read left to right. OK hands all six back as they
 // were typed; the editor's save checks the main one.
-class FrmProd_save_bcode : public QDialog {
+class FrmProd_save_bcode : public ProductSideDialog {
     Q_OBJECT
 public:
     static constexpr int kFields = 6;
@@ -21,8 +22,5 @@ public:
     HCText* field(int i) const { return fields_[size_t(i)]; }
 
 private:
-    QLabel* lblProdName_;
     std::array<HCText*, kFields> fields_{};
-    QPushButton* btnOK_;
-    QPushButton* btnCancel_;
 };

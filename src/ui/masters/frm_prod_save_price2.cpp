@@ -12,15 +12,8 @@
 #include <QVBoxLayout>
 
 FrmProd_save_price2::FrmProd_save_price2(const QString& productText, const Values& values, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : ProductSideDialog(QStringLiteral("FrmProd_save_price2"), QStringLiteral("기준단가 관리"), productText, parent)
 {
-    setObjectName(QStringLiteral("FrmProd_save_price2"));
-    setWindowTitle(QStringLiteral("기준단가 관리"));
-    auto* main = new QVBoxLayout(this);
-    main->setSizeConstraint(QLayout::SetFixedSize);
-    lblProdName_ = DialogHeading(productText, this);
-    lblProdName_->setObjectName(QStringLiteral("lblProdName"));
-    main->addWidget(lblProdName_);
 
     auto* grid = new QGridLayout;
     const QString captions[3] = {QStringLiteral("기준단가:"), QStringLiteral("매입가율:"), QStringLiteral("매출가율:")};
@@ -51,9 +44,8 @@ FrmProd_save_price2::FrmProd_save_price2(const QString& productText, const Value
             grid->addWidget(lblPrice_[i], i, 3);
         }
     }
-    main->addLayout(grid);
-
-    main->addLayout(OkCancelRow(this, &btnOK_, &btnCancel_));
+    body()->addLayout(grid);
+    finish();
 
     // Computed as the dialog opens, so that what it shows is what OK takes.
     showPrice(1);
@@ -64,13 +56,13 @@ FrmProd_save_price2::FrmProd_save_price2(const QString& productText, const Value
     });
     connect(htField_[1], &HCText::Change, this, [this] { showPrice(1); });
     connect(htField_[2], &HCText::Change, this, [this] { showPrice(2); });
-    connect(btnOK_, &QPushButton::clicked, this, [this] {
-        showPrice(1);
-        showPrice(2);
-        accept();
-    });
-    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    DecorateForm(this, true);
+}
+
+void FrmProd_save_price2::okClicked()
+{
+    showPrice(1);
+    showPrice(2);
+    accept();
 }
 
 FrmProd_save_price2::Values FrmProd_save_price2::values() const

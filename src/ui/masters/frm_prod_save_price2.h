@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ui/masters/product_side_dialog.h"
 
 class HCText;
 class QLabel;
@@ -9,7 +9,7 @@ class QPushButton;
 // from which both prices follow. The prices are shown beside the
 // percentages as they are typed and computed once more at OK, so that the
 // prices handed back are those on the screen.
-class FrmProd_save_price2 : public QDialog {
+class FrmProd_save_price2 : public ProductSideDialog {
     Q_OBJECT
 public:
     struct Values {
@@ -28,11 +28,11 @@ public:
     HCText* field(int i) const;
     QLabel* priceLabel(int side) const;   // 1 purchase, 2 sale
 
+protected:
+    void okClicked() override;
+
 private:
     void showPrice(int side);
-    QLabel* lblProdName_;
     HCText* htField_[3];
     QLabel* lblPrice_[3];
-    QPushButton* btnOK_;
-    QPushButton* btnCancel_;
 };

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "db/db_guard.h"
 #include "db/options.h"
 #include "grid/sheet.h"
 #include "rules/login_user.h"
@@ -185,11 +186,12 @@ void FrmProd_sel::fillLargeClasses()
 {
     largeClass_->Clear();
     largeClass_->addItem(QStringLiteral("[대분류]"));
-    try {
-        for (const ProductClass& c : LargeClasses(MainDb(), classesByName())) largeClass_->addItem(ClassEntryText(c), c.code);
-    } catch (const DbError& e) {
-        ShowQueryError(e);
-    }
+    GuardDb(
+        [&] {
+            for (const ProductClass& c : LargeClasses(MainDb(), classesByName()))
+                largeClass_->addItem(ClassEntryText(c), c.code);
+        },
+        ShowQueryError);
     largeClass_->setCurrentIndex(0);
 }
 
@@ -198,12 +200,12 @@ void FrmProd_sel::fillMiddleClasses()
     middleClass_->Clear();
     middleClass_->addItem(QStringLiteral("[중분류]"));
     if (largeClass_->currentIndex() > 0) {
-        try {
-            for (const ProductClass& c : MiddleClasses(MainDb(), largeClass_->currentText().left(2), classesByName()))
-                middleClass_->addItem(ClassEntryText(c), c.code);
-        } catch (const DbError& e) {
-            ShowQueryError(e);
-        }
+        GuardDb(
+            [&] {
+                for (const ProductClass& c : MiddleClasses(MainDb(), largeClass_->currentText().left(2), classesByName()))
+                    middleClass_->addItem(ClassEntryText(c), c.code);
+            },
+            ShowQueryError);
     }
     middleClass_->setCurrentIndex(0);
 }
@@ -217,17 +219,17 @@ void FrmProd_sel::fillClassGrid()
     loading_ = true;
     Sheet* sheet = spCList_->sheet();
     sheet->setMaxRows(0);
-    try {
-        const std::vector<ProductClass> classes = SmallClasses(MainDb(), prefix, classesByName());
-        sheet->setMaxRows(int(classes.size()));
-        for (int r = 0; r < int(classes.size()); ++r) {
-            sheet->setText(kClassColPath, r + 1, classes[size_t(r)].path);
-            sheet->setText(kClassColName, r + 1, classes[size_t(r)].name);
-            sheet->setText(kClassColCode, r + 1, classes[size_t(r)].code);
-        }
-    } catch (const DbError& e) {
-        ShowQueryError(e);
-    }
+    GuardDb(
+        [&] {
+            const std::vector<ProductClass> classes = SmallClasses(MainDb(), prefix, classesByName());
+            sheet->setMaxRows(int(classes.size()));
+            for (int r = 0; r < int(classes.size()); ++r) {
+                sheet->setText(kClassColPath, r + 1, classes[size_t(r)].path);
+                sheet->setText(kClassColName, r + 1, classes[size_t(r)].name);
+                sheet->setText(kClassColCode, r + 1, classes[size_t(r)].code);
+            }
+        },
+        ShowQueryError);
     if (sheet->maxRows() > 0) spCList_->setActiveCell(kClassColName, 1);
     loading_ = wasLoading;
 }

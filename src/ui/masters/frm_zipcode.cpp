@@ -2,7 +2,6 @@
 
 #include "core/prompter.h"
 #include "ui/controls/form_style.h"
-#include "ui/controls/modal.h"
 #include "ui/grid/sheet_view.h"
 #include "ui/grid/spread_ops.h"
 
@@ -165,24 +164,4 @@ void frmZipcode::showEvent(QShowEvent* event)
     } else {
         txtInput_->setFocus();
     }
-}
-
-bool RunZipSearch(const QString& word, QString* zipCode, QString* address, QWidget* parent)
-{
-    frmZipcode window(parent ? parent : QApplication::activeWindow());
-    if (!window.isReady()) return false;
-    switch (window.InitForm(word)) {
-    case 0:
-        InfoMsg(QStringLiteral("해당 주소를 찾을 수 없습니다."));
-        return false;
-    case 1:
-        break;
-    default:
-        RunModal(window);
-        if (window.Post().isEmpty()) return false;
-        break;
-    }
-    if (zipCode) *zipCode = window.Post();
-    if (address) *address = window.Addr();
-    return true;
 }

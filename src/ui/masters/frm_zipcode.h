@@ -49,9 +49,3 @@ private:
     QPushButton* btnClose_;
     SheetView* spList_;
 };
-
-// The zip search of the editors' zip buttons: a word that finds one row fills
-// the zip code and address at once; an empty word or several rows show the
-// window; nothing found tells "해당 주소를 찾을 수 없습니다.". True when a
-// zip code was chosen; the out texts are untouched otherwise.
-bool RunZipSearch(const QString& word, QString* zipCode, QString* address, QWidget* parent = nullptr);

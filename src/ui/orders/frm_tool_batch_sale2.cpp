@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/prompter.h"
 #include "core/settings.h"
+#include "db/db_guard.h"
 #include "orders/order_template.h"
 #include "rules/authority.h"
 #include "rules/login_user.h"
@@ -380,13 +381,12 @@ void FrmTool_BatchSale2::makeTemplate()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     OrderTemplate sheet;
-    try {
-        sheet = BuildOrderTemplate(MainDb(), customer, month, chkGood_->isChecked(), LoginUser().officeCode);
-    } catch (const DbError& e) {
-        QApplication::restoreOverrideCursor();
-        ShowQueryError(e);
+    if (!GuardDb([&] { sheet = BuildOrderTemplate(MainDb(), customer, month, chkGood_->isChecked(), LoginUser().officeCode); },
+                 [](const DbError& e) {
+                     QApplication::restoreOverrideCursor();
+                     ShowQueryError(e);
+                 }))
         return;
-    }
     if (sheet.rows.isEmpty()) {
         QApplication::restoreOverrideCursor();
         InfoMsg(QStringLiteral("상품매치가 없습니다. 먼저 상품매치를 등록하세요."));
