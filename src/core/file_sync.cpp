@@ -28,4 +28,11 @@ bool SyncToDisk(const QString& path)
 #endif
     return ok;
 }
-#include <QStorageInfo>
+
+QString WriteFailureReason(const QString& path, qint64 bytesNeeded, const QString& systemReason)
+{
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < bytesNeeded)
+        return QStringLiteral("디스크 공간이 부족합니다");
+    return systemReason;
+}
