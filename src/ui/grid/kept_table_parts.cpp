@@ -53,7 +53,7 @@ bool DeleteKeptRow(SheetView* grid, int row, int keyColumn, const std::function<
     SetBlockBackColor(grid, 1, row, 2, row, QColor(255, 220, 220));
     const bool yes = AskYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), {}, true);
     SetBlockBackColor(grid, 1, row, 1, row, QColor());
-    LockSpreadColumn(grid, keyColumn, true, true);
+    LockSpreadColumn(grid, keyColumn);
     if (!yes) return false;
     const QString failed = QStringLiteral("자료를 삭제 할 수 없습니다.\n\n이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다.");
     bool deleted = false;
