@@ -2,6 +2,7 @@
 
 #include "core/field_format.h"
 #include "rules/choice_lists.h"
+#include "ui/controls/key_events.h"
 #include "ui/controls/form_helpers.h"
 
 #include <QAbstractItemView>
@@ -246,12 +247,8 @@ bool HCCombo::eventFilter(QObject* watched, QEvent* event)
 void HCCombo::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    int key = event->key();
-    Q_EMIT KeyDown(&key, mods);
-    if (key == 0) {
-        event->accept();
-        return;
-    }
+    int key = KeyAfterKeyDown(this, event);
+    if (key == 0) return;
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     // Enter meant for the dropped list may reach the box itself (the window
     // system sends it to the focused window): it takes the highlighted item
@@ -282,12 +279,8 @@ void HCCombo::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     if (!text.isEmpty()) {
-        int ch = int(text.toUcs4().value(0));
-        Q_EMIT KeyPress(&ch);
-        if (ch == 0) {
-            event->accept();
-            return;
-        }
+        const int ch = CharAfterKeyPress(this, event, int(text.toUcs4().value(0)));
+        if (ch == 0) return;
     }
     QComboBox::keyPressEvent(event);
 }

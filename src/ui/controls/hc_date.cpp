@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/prompter.h"
+#include "ui/controls/key_events.h"
 #include "ui/controls/frm_calendar.h"
 
 #include <QFocusEvent>
@@ -207,12 +208,8 @@ void HCDat1::applyColor(bool focused)
 void HCDat1::boxKeyPress(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    int key = event->key();
-    Q_EMIT KeyDown(&key, mods);
-    if (key == 0) {
-        event->accept();
-        return;
-    }
+    int key = KeyAfterKeyDown(this, event);
+    if (key == 0) return;
     if (key == Qt::Key_F4 || ((mods & Qt::AltModifier) && key == Qt::Key_Down)) {
         event->accept();
         Q_EMIT DropDown();
@@ -227,12 +224,8 @@ void HCDat1::boxKeyPress(QKeyEvent* event)
     const QString text = event->text();
     if (!text.isEmpty() && plain) {
         const int typed = int(text.toUcs4().value(0));
-        int ch = typed;
-        Q_EMIT KeyPress(&ch);
-        if (ch == 0) {
-            event->accept();
-            return;
-        }
+        const int ch = CharAfterKeyPress(this, event, typed);
+        if (ch == 0) return;
         if (ch == '\r' && autoTab_) {
             event->accept();
             MoveFocus(box_, true);

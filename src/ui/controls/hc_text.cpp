@@ -3,6 +3,7 @@
 #include "core/field_format.h"
 #include "core/prompter.h"
 #include "core/text.h"
+#include "ui/controls/key_events.h"
 #include "ui/controls/form_helpers.h"
 
 #include <QApplication>
@@ -368,12 +369,8 @@ void HCText::boxKeyPress(QKeyEvent* event)
         return;
     }
     const int typed = int(text.toUcs4().value(0));
-    int ch = typed;
-    Q_EMIT KeyPress(&ch);
-    if (ch == 0) {
-        event->accept();
-        return;
-    }
+    const int ch = CharAfterKeyPress(this, event, typed);
+    if (ch == 0) return;
     if (ch == '\r') {
         if (!autoTab_) {
             box_->baseKeyPress(event);
