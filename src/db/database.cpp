@@ -199,7 +199,14 @@ void Database::ensureConnected(const QString& jet)
             throw DbError(DbErr::NoConnection, e.description, jet);
         }
     }
-    if (!isOpen()) throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    if (!isOpen()) {
+        // A connection that was made and is closed now was lost (the server
+        // ended it, perhaps while it was being opened): say so, not that no
+        // database was ever declared.
+        if (registered_ && opening_ != 0)
+            throw DbError(DbErr::NoConnection, QStringLiteral("데이터베이스와의 연결이 끊어졌습니다."), jet);
+        throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
+    }
     if (beginHeld_) sendHeldBegin();
 }
 
@@ -210,7 +217,12 @@ void Database::requireOwnSchema()
                               ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'dbversion'")
                               : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
                                                "WHERE table_schema = current_schema() AND table_name = 'dbversion'");
-    if (scalar(probe).toInt() == 0) throw DbError(DbErr::BadFormat, NotOurDatabaseText());
+    const QVariant tables = scalar(probe);
+    // A count always comes back on a working connection; none means the
+    // connection went while the answer was read, not a foreign database.
+    if (!tables.isValid())
+        throw DbError(DbErr::NoConnection, QStringLiteral("데이터베이스와의 연결이 끊어졌습니다."), probe);
+    if (tables.toInt() == 0) throw DbError(DbErr::BadFormat, NotOurDatabaseText());
 }
 
 void Database::setLockWait(int milliseconds)

@@ -62,5 +62,9 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const
     else if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM
              || lower.contains(QLatin1String("unable to open")) || lower.contains(QLatin1String("readonly")))
         number = DbErr::CannotOpen;
+    // SQLite refuses a LIKE pattern over its length limit; what the clerk
+    // did was type (or paste) too long a search word.
+    if (lower.contains(QLatin1String("like or glob pattern too complex")))
+        return DbError(number, QStringLiteral("검색어가 너무 깁니다. 더 짧은 검색어로 찾으세요."), sql);
     return DbError(number, text.trimmed(), sql);
 }

@@ -63,7 +63,11 @@ void Database::rollback()
             beginHeld_ = false;
             return;
         }
-        // A failed COMMIT or a lost connection may already have ended it.
+        // A lost connection took its transaction with it: a ROLLBACK would
+        // only open a new connection to be told there is nothing to end (a
+        // server warning that libpq prints on stderr).
+        if (lost_) return;
+        // A failed COMMIT may already have ended it.
         try { exec(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
     } else {
         --depth_;

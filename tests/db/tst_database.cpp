@@ -6,7 +6,10 @@
 #include <QFile>
 #include <functional>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <cstdio>
+#include <unistd.h>
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -15,6 +18,67 @@ class TestDatabase : public QObject {
 private Q_SLOTS:
     void init() { env = std::make_unique<TestEnv>(); }
     void cleanup() { env.reset(); }
+
+    // The server ends the connection inside a transaction: the rollback
+    // sends nothing to a new connection (whose "no transaction in progress"
+    // warning libpq would print on stderr), and the next statement runs on
+    // a connection opened again.
+    void lostConnectionRollsBackQuietly()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server connection");
+        Database& db = MainDb();
+        db.begin();
+        QVERIFY_DB(db.exec(QStringLiteral("UPDATE office SET compname = compname")));
+        try {
+            db.scalar(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+            QFAIL("the connection outlived its own end");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::NoConnection);
+        }
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+        fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        dup2(captured.handle(), STDERR_FILENO);
+        db.rollback();
+        int one = 0;
+        QString failure;
+        try {
+            one = db.scalar(QStringLiteral("SELECT 1")).toInt();
+        } catch (const DbError& e) {
+            failure = e.description;
+        }
+        fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(one, 1);
+        captured.seek(0);
+        const QByteArray written = captured.readAll();
+        QVERIFY2(!written.contains("no transaction in progress"), written.constData());
+    }
+
+    // The server ends the connection while it is being opened (here the
+    // probe of the program's tables ends it): the open fails as a lost
+    // connection, never as a database not declared or not the program's.
+    void connectionLostWhileOpening()
+    {
+        if (!TestEnv::onPostgres()) QSKIP("a server connection");
+        Database& db = MainDb();
+        QVERIFY_DB(db.exec(QStringLiteral("CREATE SCHEMA ender")));
+        QVERIFY_DB(db.exec(QStringLiteral("CREATE FUNCTION ender.current_schema() RETURNS name LANGUAGE sql AS "
+                                          "'SELECT pg_terminate_backend(pg_backend_pid())::text::name'")));
+        QVERIFY_DB(db.exec(QStringLiteral("ALTER DATABASE ") + db.scalar(QStringLiteral("SELECT current_database()")).toString()
+                           + QStringLiteral(" SET search_path = ender, pg_catalog, public")));
+        Database other(QStringLiteral("ended-while-opening"));
+        DbError e;
+        QVERIFY(!other.open(env->location(), &e));
+        QVERIFY(!other.isOpen());
+        QCOMPARE(e.number, DbErr::NoConnection);
+        QVERIFY2(!e.description.contains(QStringLiteral("선언되지 않았습니다"))
+                     && !e.description.contains(QStringLiteral("이 프로그램의 데이터베이스가 아닙니다")),
+                 qPrintable(e.description));
+    }
 
     // Every message that shows a location shows it through display(): a
     // password written into it never reaches the screen.

@@ -184,6 +184,22 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
+    // A word longer than any name: the server finds nothing, SQLite refuses
+    // the pattern; either way the clerk reads no engine's own words.
+    void overlongWordIsSaidToBeTooLong()
+    {
+        TestEnv env;
+        const QString word(30000, QChar(0xAC00));   // 가가가…, 90 kB in UTF-8
+        const QString sql = QStringLiteral("SELECT c.compname FROM customer AS c WHERE ")
+                            + MakeFindCond(QStringLiteral("c.compname"), word, QStringLiteral("*s*"));
+        try {
+            QCOMPARE(MainDb().select(sql).count(), 0);
+            QVERIFY(TestEnv::onPostgres());
+        } catch (const DbError& e) {
+            QCOMPARE(e.description, QStringLiteral("검색어가 너무 깁니다. 더 짧은 검색어로 찾으세요."));
+        }
+    }
+
     void findInSheet_data()
     {
         QTest::addColumn<int>("col");
