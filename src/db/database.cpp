@@ -203,8 +203,12 @@ void Database::ensureConnected(const QString& jet)
         // A connection that was made and is closed now was lost (the server
         // ended it, perhaps while it was being opened): say so, not that no
         // database was ever declared.
-        if (registered_ && opening_ != 0)
+        // The driver closes its side when it notices; the next statement
+        // outside a transaction opens the connection again.
+        if (registered_ && opening_ != 0) {
+            lost_ = true;
             throw DbError(DbErr::NoConnection, QStringLiteral("데이터베이스와의 연결이 끊어졌습니다."), jet);
+        }
         throw DbError(DbErr::NoConnection, QStringLiteral("Data Base MDB가 선언되지 않았습니다."), jet);
     }
     if (beginHeld_) sendHeldBegin();

@@ -183,16 +183,24 @@ bool OrderImporter::validate(const OrderImportParams& params)
     return true;
 }
 
+// The check pass both the check and the import begin with; false, the
+// clerk told, when a row fails it.
+bool OrderImporter::checkPass()
+{
+    logged_ = 0;
+    log(QStringLiteral("자료검사중..."));
+    if (!loadCheckBasis()) return false;
+    if (!pass(true)) {
+        InfoMsg(kCheckFailedMessage);
+        return false;
+    }
+    return true;
+}
+
 ImportOutcome OrderImporter::check(const OrderImportParams& params)
 {
     if (!validate(params)) return ImportOutcome::Invalid;
-    logged_ = 0;
-    log(QStringLiteral("자료검사중..."));
-    if (!loadCheckBasis()) return ImportOutcome::CheckFailed;
-    if (!pass(true)) {
-        InfoMsg(kCheckFailedMessage);
-        return ImportOutcome::CheckFailed;
-    }
+    if (!checkPass()) return ImportOutcome::CheckFailed;
     if (!warnAboutSheet()) return ImportOutcome::CheckFailed;
     return ImportOutcome::Checked;
 }
@@ -201,13 +209,7 @@ ImportOutcome OrderImporter::run(const OrderImportParams& params)
 {
     if (!validate(params)) return ImportOutcome::Invalid;
     if (!AskYesNo(kStartQuestion, {}, false)) return ImportOutcome::Declined;
-    logged_ = 0;
-    log(QStringLiteral("자료검사중..."));
-    if (!loadCheckBasis()) return ImportOutcome::CheckFailed;
-    if (!pass(true)) {
-        InfoMsg(kCheckFailedMessage);
-        return ImportOutcome::CheckFailed;
-    }
+    if (!checkPass()) return ImportOutcome::CheckFailed;
     if (!stopRequested_ && !warnAboutSheet()) return ImportOutcome::CheckFailed;
     if (earlierRuns_ > 0 && params_.repeats == OrderImportParams::Repeats::Refuse) {
         log(QStringLiteral("작업중단!"));

@@ -140,6 +140,7 @@ private:
     // What the warnings of the check pass compare with, read once per
     // check. False after a database error (shown).
     bool loadCheckBasis();
+    bool checkPass();
     void warnAboutCell(int row, int col, const RowValues& v, int day, const QString& date, double qty);
     void warnAboutPrice(int row, const RowValues& v);
     bool everReturned(const QString& product);

@@ -29,8 +29,11 @@ private Q_SLOTS:
         Database& db = MainDb();
         db.begin();
         QVERIFY_DB(db.exec(QStringLiteral("UPDATE office SET compname = compname")));
+        // The end may reach the client with the answer or only at the next
+        // statement.
         try {
             db.scalar(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+            db.exec(QStringLiteral("UPDATE office SET compname = compname"));
             QFAIL("the connection outlived its own end");
         } catch (const DbError& e) {
             QCOMPARE(e.number, DbErr::NoConnection);

@@ -189,6 +189,8 @@ private Q_SLOTS:
     void overlongWordIsSaidToBeTooLong()
     {
         TestEnv env;
+        // A row to compare with: SQLite judges the pattern only on a row.
+        QVERIFY_DB(MainDb().exec(QStringLiteral("INSERT INTO customer (code, compname, ocode, part) VALUES ('C1', '가가', 1, 1)")));
         const QString word(30000, QChar(0xAC00));   // 가가가…, 90 kB in UTF-8
         const QString sql = QStringLiteral("SELECT c.compname FROM customer AS c WHERE ")
                             + MakeFindCond(QStringLiteral("c.compname"), word, QStringLiteral("*s*"));
