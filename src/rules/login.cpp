@@ -22,7 +22,11 @@ const QString kEnterUserIdText = QStringLiteral("사용자 ID를 입력하세요
 const QString kEmptyPasswordHint = QStringLiteral("엔터를 치세요");
 const QString kQuitQuestionText = QStringLiteral("프로그램을 종료하시겠습니까?");
 const QString kSavePasswordTip = QStringLiteral("이 컴퓨터에 암호를 기억합니다.");
+#ifdef Q_OS_WIN
+const QString kPasswordInKeyStoreText = QStringLiteral("암호는 Windows 자격 증명 관리자에 보관됩니다.");
+#else
 const QString kPasswordInKeyStoreText = QStringLiteral("암호는 바탕화면의 키 저장소에 보관됩니다.");
+#endif
 const QString kPasswordInSettingsText =
     QStringLiteral("키 저장소가 없어 암호는 이 컴퓨터의 설정 파일(본인만 읽을 수 있는 파일)에만 보관됩니다.");
 

@@ -38,7 +38,7 @@ extern const QString kLoginLimitText;        // "암호입력 제한 횟수를 �
 extern const QString kEnterUserIdText;       // "사용자 ID를 입력하세요."
 extern const QString kEmptyPasswordHint;     // "엔터를 치세요"
 extern const QString kQuitQuestionText;      // "프로그램을 종료하시겠습니까?"
-extern const QString kPasswordInKeyStoreText;   // "암호는 바탕화면의 키 저장소에 보관됩니다."
+extern const QString kPasswordInKeyStoreText;   // "암호는 바탕화면의 키 저장소에 보관됩니다." (Windows: its credential manager)
 extern const QString kPasswordInSettingsText;   // "키 저장소가 없어 암호는 ..."
 inline constexpr int kLoginAttemptLimit = 3;
 

@@ -402,7 +402,12 @@ private Q_SLOTS:
         setSetting(QStringLiteral("RecentID"), QStringLiteral("KIM"));
         LoginFlow flow(keyStore);
         flow.open();
-        QCOMPARE(flow.savePasswordTip(), inKeyStore ? QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n암호는 바탕화면의 키 저장소에 보관됩니다.")
+#ifdef Q_OS_WIN
+        const QString inStore = QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n암호는 Windows 자격 증명 관리자에 보관됩니다.");
+#else
+        const QString inStore = QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n암호는 바탕화면의 키 저장소에 보관됩니다.");
+#endif
+        QCOMPARE(flow.savePasswordTip(), inKeyStore ? inStore
                                                     : QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n키 저장소가 없어 암호는 이 컴퓨터의 설정 파일(본인만 읽을 수 있는 파일)에만 보관됩니다."));
         flow.setSavePassword(true);
         flow.passwordFocused();
