@@ -581,6 +581,7 @@ private slots:
     void serverRefusals()
     {
         if (!TestEnv::onPostgres()) QSKIP("a property of the server");
+#ifndef Q_OS_WIN   // the stand-in for an old pg_dump is a shell script
         const QTemporaryDir bin;
         QFile fake(bin.path() + QStringLiteral("/pg_dump"));
         QVERIFY(fake.open(QIODevice::WriteOnly));
@@ -595,6 +596,7 @@ private slots:
         QVERIFY2(old.message.contains(QStringLiteral("pg_dump 9.6.24이(가) 서버 PostgreSQL ")), qPrintable(old.message));
         QVERIFY(old.message.contains(QStringLiteral("보다 오래되어 백업할 수 없습니다")));
         QCOMPARE(namesInFolder(folder()), QStringList());
+#endif
 
         const BackupOutcome good = MakeBackup(MainDb(), BackupKind::Regular, at("2026-12-13T18:31:00"), folder());
         QVERIFY2(good.ok, qPrintable(good.message));

@@ -23,6 +23,9 @@ private Q_SLOTS:
     // never comes.
     void exportWithoutAProgramToOpenIt()
     {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+        QSKIP("the system's own call answers there, not xdg-open");
+#endif
         QVERIFY_DB(MainDb().exec("INSERT INTO custgroup (code, name) VALUES (2, '학교급식')"));
         QTemporaryDir bin;
         QFile opener(bin.filePath(QStringLiteral("xdg-open")));
