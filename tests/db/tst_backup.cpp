@@ -4,6 +4,7 @@
 #include "db/pg_tools.h"
 #include "db/schema.h"
 #include "orders/demo_data.h"
+#include "support/small_disk.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -14,8 +15,9 @@
 #include <QtTest>
 #include <algorithm>
 #include <csignal>
-#include <sys/mount.h>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 // Backups and restores on the engine the test runs on: a backup is whole
 // and private, a restore brings back exactly what was backed up, rotation
@@ -216,8 +218,10 @@ private slots:
         else QVERIFY2(name.endsWith(QLatin1String("-20261213-1830.dump")), qPrintable(name));
         QCOMPARE(namesInFolder(folder()), QStringList{name});   // nothing left under a temporary name
         // Owner only (Qt's owner bits 0x7000, group and others 0x0077).
+#ifndef Q_OS_WIN   // there the data folder's access list says who reads it
         QCOMPARE(int(QFileInfo(out.file).permissions() & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(int(QFileInfo(folder()).permissions() & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+#endif
         const BackupCheck check = CheckBackupFile(out.file, engine());
         QVERIFY2(check.ok, qPrintable(check.message));
         QCOMPARE(check.version, kSchemaVersion);
@@ -353,13 +357,7 @@ private slots:
         QFETCH(QString, failure);
         QVERIFY_DB(LoadDemoData(MainDb()));
         QString dir = folder();
-        struct Unmount {
-            QString path;
-            ~Unmount()
-            {
-                if (!path.isEmpty()) umount2(QFile::encodeName(path).constData(), MNT_DETACH);
-            }
-        } mounted;
+        SmallDisk disk;
         if (failure == QLatin1String("no-folder")) {
             QFile file(env->home() + QStringLiteral("/plain-file"));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -367,9 +365,7 @@ private slots:
         } else {
             dir = env->home() + QStringLiteral("/small-disk");
             QVERIFY(QDir().mkpath(dir));
-            if (mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=4m,mode=0700") != 0)
-                QSKIP("a small tmpfs cannot be mounted here (needs root)");
-            mounted.path = dir;
+            if (!disk.mount(dir, "4m")) QSKIP("a small tmpfs cannot be mounted here (needs root)");
         }
         // A month of older backups, most of which the next good backup's
         // rotation would remove.
@@ -381,14 +377,7 @@ private slots:
                 QFile(dir + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
                 older << name;
             }
-            // The disk filled to the last few kilobytes.
-            QFile filler(dir + QStringLiteral("/filler"));
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
-            filler.close();
-            filler.resize(qMax<qint64>(0, filler.size() - 8192));
+            QVERIFY(disk.fillWith(QStringLiteral("filler")));
             older << QStringLiteral("filler");
             std::sort(older.begin(), older.end());
         }
@@ -412,6 +401,9 @@ private slots:
     // its check and holds only whole order cells.
     void backupDuringAnImportHoldsWholeCells()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the importing loop is a bash script");
+#else
         QVERIFY_DB(LoadDemoData(MainDb()));
         const int cellsBefore = MainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM sale")).toInt();
         const QString sheet = QStringLiteral(TAMARACK_TEST_DATA "/../../examples/order_2026-12.xlsx");
@@ -451,12 +443,16 @@ private slots:
         }
         qInfo("%lld backups, %d of them in the middle of an import", qlonglong(backups.size()), caughtMidImport);
         QVERIFY(caughtMidImport > 0);
+#endif
     }
 
     // A restore killed at growing moments leaves the database either as it
     // was or as the backup had it, whole, and the next restore works.
     void killedRestoreLeavesOldOrRestored()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the kill takes a POSIX process group");
+#else
         QVERIFY_DB(LoadDemoData(MainDb()));
         QVERIFY_DB(addRows(MainDb(), engine() == SqlEngine::SQLite ? 40000 : 8000));
         const QStringList backedUp = dump(MainDb());
@@ -526,6 +522,7 @@ private slots:
         const RestoreOutcome last = RestoreMainDatabase(backup.file, at("2026-12-14T09:00:00"), folder());
         QVERIFY2(last.ok, qPrintable(last.message));
         QVERIFY_DB(QCOMPARE(dump(MainDb()), backedUp));
+#endif
     }
 
     // An upgrade is preceded by a backup of the older database; without one

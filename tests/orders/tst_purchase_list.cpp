@@ -1,4 +1,5 @@
 #include "support/test_env.h"
+#include "support/small_disk.h"
 
 #include "core/text.h"
 #include "grid/sheet.h"
@@ -8,8 +9,9 @@
 #include <QFile>
 #include <QtTest>
 #include <csignal>
-#include <sys/mount.h>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 // The purchase list of a day: from the sales, the quantity to buy, the
 // day's file byte for byte and its store on either engine.
@@ -268,20 +270,12 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(QString, reason);
         if (MainDb().location().isPostgres()) QSKIP("one statement on the server either stores or not");
-        struct Unmount {
-            QString path;
-            ~Unmount()
-            {
-                if (!path.isEmpty()) umount2(QFile::encodeName(path).constData(), MNT_DETACH);
-            }
-        } mounted;
+        SmallDisk disk;
         QString folder = MainDb().location().text;
         if (failure == QLatin1String("full")) {
             folder = env->home() + QStringLiteral("/small-disk");
             QVERIFY(QDir().mkpath(folder));
-            if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)
-                QSKIP("a small tmpfs cannot be mounted here (needs root)");
-            mounted.path = folder;
+            if (!disk.mount(folder, "1m")) QSKIP("a small tmpfs cannot be mounted here (needs root)");
         }
         const auto store = BuyListFolderStore(folder);
         const QByteArray previous = ToCp949(QStringLiteral("청과\t양파\t\t5\t\t5\tkg\t한빛초\r\n"));
@@ -291,6 +285,9 @@ private Q_SLOTS:
         QString error;
         bool saved = false;
         if (failure == QLatin1String("limit")) {
+#ifdef Q_OS_WIN
+            QSKIP("a file size limit is POSIX's");
+#else
             rlimit old{};
             getrlimit(RLIMIT_FSIZE, &old);
             const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -300,15 +297,9 @@ private Q_SLOTS:
             saved = store->save(day, larger, &error);
             setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, oldHandler);
+#endif
         } else {
-            // The disk filled to its last few kilobytes.
-            QFile filler(folder + QStringLiteral("/filler"));
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
-            filler.close();
-            filler.resize(qMax<qint64>(0, filler.size() - 8192));
+            QVERIFY(disk.fillWith(QStringLiteral("filler")));
             saved = store->save(day, larger, &error);
         }
 
