@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +24,13 @@ int pdfPages(const QString& pdf)
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
+
+// The PDF is read back by poppler's tools, which a Windows build has not.
+#define REQUIRE_PDF_TOOLS()                                                                                  \
+    do {                                                                                                     \
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())                            \
+            QSKIP("poppler's pdfinfo and pdftotext read the PDF back, and they are not on this system");    \
+    } while (false)
 
 // NanumGothic's space glyph also serves control character U+0001, and the
 // PDF's text map names that one, so extracted spaces come back as U+0001.
@@ -59,6 +67,7 @@ class TestGridPrinter : public QObject {
 private Q_SLOTS:
     void pagesFollowRowsAndBreaks()
     {
+        REQUIRE_PDF_TOOLS();
         QTemporaryDir dir;
         Sheet s;
         makeList(s);
@@ -124,6 +133,7 @@ private Q_SLOTS:
 
     void wideGridShrinksToTheWidth()
     {
+        REQUIRE_PDF_TOOLS();
         QTemporaryDir dir;
         Sheet s;
         s.setMaxCols(20);
@@ -150,6 +160,7 @@ private Q_SLOTS:
 
     void printSheetOfANoteWithoutTitle()
     {
+        REQUIRE_PDF_TOOLS();
         // A print sheet of the delivery-note kind: no title lines, no column
         // headers, spans, borders, a formula and a check box.
         QTemporaryDir dir;

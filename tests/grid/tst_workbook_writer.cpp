@@ -7,19 +7,27 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <zip.h>
 
 namespace {
-// One part of an .xlsx package, read with the system's unzip.
+// One part of an .xlsx package, read with libzip (no unzip on Windows).
 QString packagePart(const QString& file, const QString& part)
 {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, part});
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    int error = 0;
+    zip_t* archive = zip_open(file.toUtf8().constData(), ZIP_RDONLY, &error);
+    if (!archive) return {};
+    QByteArray bytes;
+    if (zip_file_t* entry = zip_fopen(archive, part.toUtf8().constData(), 0)) {
+        char buffer[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0) bytes.append(buffer, qsizetype(n));
+        zip_fclose(entry);
+    }
+    zip_close(archive);
+    return QString::fromUtf8(bytes);
 }
 
 // A list grid as the windows make it: two header rows, a spanned caption,
@@ -220,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(unopened));
         QCOMPARE(env.prompter().prompts().last().kind, PromptKind::Info);
         QCOMPARE(env.prompter().prompts().last().text,
-                 QStringLiteral("엑셀 파일을 열 수 있는 프로그램이 없습니다.\n내보낸 파일: ") + unopened);
+                 QStringLiteral("엑셀 파일을 열 수 있는 프로그램이 없습니다.\n내보낸 파일: ") + QDir::toNativeSeparators(unopened));
     }
 
     void emptyGridIsNotExported()
