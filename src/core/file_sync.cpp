@@ -1,5 +1,6 @@
 #include "core/file_sync.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -16,7 +17,7 @@ bool SyncToDisk(const QString& path)
 #ifdef Q_OS_WIN
     // Windows flushes a folder's entries with the files in it.
     if (QFileInfo(path).isDir()) return true;
-    const int fd = ::_open(QFile::encodeName(path).constData(), _O_RDWR | _O_BINARY);
+    const int fd = ::_wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), _O_RDWR | _O_BINARY);
     if (fd < 0) return false;
     const bool ok = ::_commit(fd) == 0;
     ::_close(fd);

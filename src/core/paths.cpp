@@ -81,6 +81,15 @@ QString ExecutableName()
     return path.isEmpty() ? QStringLiteral("tamarack") : QFileInfo(path).fileName();
 }
 
+QByteArray LibraryFileName(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 void KeepNewFilesPrivate()
 {
 #ifndef Q_OS_WIN

@@ -14,6 +14,11 @@ QString ZipDbPath();                // program folder + "/dbs/dbPost.db"
 QString LimitRecIniPath();          // program folder + "/LimitRec.INI"
 QString FormIniPath(const QString& windowName);  // FormIni/<window>.ini
 QString ExecutableName();           // the running executable's file name
+// A file's name for the C libraries that open files themselves (SQLite,
+// libzip, libxlsxwriter): UTF-8 on Windows, where they make a wide-character
+// name of it, so a folder named in Hangul is reachable whatever the code
+// page; the file system's own bytes elsewhere.
+QByteArray LibraryFileName(const QString& path);
 
 // Makes every folder and file the process creates from now on its user's
 // alone (folders 0700, files 0600): the program folder, the database, the

@@ -106,7 +106,7 @@ class LiteFile {
 public:
     LiteFile(const QString& path, int flags)
     {
-        rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &h_, flags, nullptr);
+        rc_ = sqlite3_open_v2(LibraryFileName(path).constData(), &h_, flags, nullptr);
         if (rc_ == SQLITE_OK) sqlite3_busy_timeout(h_, Database::kLockWaitMs);
     }
     ~LiteFile() { sqlite3_close_v2(h_); }

@@ -1,9 +1,9 @@
 #include "grid/workbook_writer.h"
 
+#include "core/paths.h"
 #include "db/options.h"
 #include "grid/sheet.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <xlsxwriter.h>
@@ -95,14 +95,7 @@ bool WorkbookWriter::write(const Sheet& sheet, const QString& sheetName, const L
 {
     stats_ = Stats{};
     error_.clear();
-#ifdef Q_OS_WIN
-    // The library opens its files through Windows' wide-character calls,
-    // from a UTF-8 name: a folder named in Hangul stays reachable whatever
-    // the PC's code page.
-    const QByteArray file = QDir::toNativeSeparators(path_).toUtf8();
-#else
-    const QByteArray file = QFile::encodeName(path_);
-#endif
+    const QByteArray file = LibraryFileName(path_);
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) {
         error_ = QStringLiteral("통합 문서를 만들 수 없습니다: %1").arg(path_);

@@ -3,6 +3,7 @@
 // sheet can be tens of megabytes. Cell texts go straight into SheetCells'
 // character buffer; shared strings are read once per open workbook and
 // copied into each loaded sheet as one block.
+#include "core/paths.h"
 #include "grid/cell_text.h"
 #include "workbook/workbook_backend.h"
 
@@ -155,7 +156,7 @@ public:
     bool open(const QString& path, int* zipError)
     {
         int err = 0;
-        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        zip_ = zip_open(LibraryFileName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
         *zipError = err;
         return zip_ != nullptr;
     }

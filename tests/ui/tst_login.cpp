@@ -176,9 +176,15 @@ private Q_SLOTS:
             QCOMPARE(w.txtPass()->text(), QStringLiteral("Secret"));
             QCOMPARE(w.txtPass()->echoMode(), QLineEdit::Password);
             QVERIFY(w.chkSavePwd()->isChecked());
-            // No key store runs under the tests: the tip says where the password goes instead.
+            // No desktop key store runs under the tests: the tip says where the
+            // password goes instead. Windows' credential store is always there.
+#ifdef Q_OS_WIN
+            QCOMPARE(w.chkSavePwd()->toolTip(),
+                     QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n암호는 Windows 자격 증명 관리자에 보관됩니다."));
+#else
             QCOMPARE(w.chkSavePwd()->toolTip(),
                      QStringLiteral("이 컴퓨터에 암호를 기억합니다.\n키 저장소가 없어 암호는 이 컴퓨터의 설정 파일(본인만 읽을 수 있는 파일)에만 보관됩니다."));
+#endif
             clickBox(w.chkSavePwd());
             QCOMPARE(setting(QStringLiteral("SavePWD")), QStringLiteral("0"));
             QCOMPARE(setting(QStringLiteral("passwd")), QString());
