@@ -189,7 +189,9 @@ private Q_SLOTS:
             QCOMPARE(setting(QStringLiteral("SavePWD")), QStringLiteral("0"));
             QCOMPARE(setting(QStringLiteral("passwd")), QString());
             clickBox(w.chkSavePwd());
+#ifndef Q_OS_WIN   // there the password goes to the credential store alone
             QCOMPARE(setting(QStringLiteral("passwd")), Base64Encode(QStringLiteral("Secret")));
+#endif
             QTest::keyClick(w.txtUser(), Qt::Key_Return);
             QTest::keyClick(w.txtPass(), Qt::Key_Return);
             QCOMPARE(w.result(), int(QDialog::Accepted));

@@ -12,6 +12,7 @@
 #include "ui/orders/frm_tool_batch_sale2.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +68,7 @@ private Q_SLOTS:
             const QString told = env->prompter().texts().first();
             QVERIFY2(QRegularExpression(QStringLiteral("^양식을 만들었습니다.\\(상품 \\d+행\\)\n")).match(told).hasMatch(),
                      qPrintable(told));
-            QVERIFY2(told.endsWith(path), qPrintable(told));
+            QVERIFY2(told.endsWith(QDir::toNativeSeparators(path)), qPrintable(told));
             OrderSheetFile file;
             QVERIFY(file.open(path));
             QCOMPARE(file.sheetNames(), QStringList{"2월 한빛초(우수)"});
