@@ -203,9 +203,17 @@ void GridPrinter::paintPage(QPainter& p, int index, double k) const
         if (text.isEmpty()) return;
         const QRectF inner = cell.adjusted(kPadding * g, 0, -kPadding * g, 0);
         p.setPen(color);
-        const bool fits = !text.contains(u'\n') && QFontMetricsF(p.font(), p.device()).horizontalAdvance(text) <= inner.width();
-        if (fits) {
+        const bool oneLine = !text.contains(u'\n');
+        const double advance = oneLine ? QFontMetricsF(p.font(), p.device()).horizontalAdvance(text) : 0;
+        if (oneLine && advance <= inner.width()) {
             p.drawText(inner, int(align), text);
+        } else if (oneLine && advance <= inner.width() * kMostTextNarrowing) {
+            const double narrowing = inner.width() / advance;
+            p.save();
+            p.translate(inner.left(), 0);
+            p.scale(narrowing, 1);
+            p.drawText(QRectF(0, inner.top(), advance, inner.height()), int(align), text);
+            p.restore();
         } else {
             p.save();
             p.setClipRect(cell);

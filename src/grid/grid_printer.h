@@ -7,6 +7,12 @@ class QPagedPaintDevice;
 class QPainter;
 class Sheet;
 
+// A one-line text up to this much wider than its cell is printed narrowed onto
+// its line rather than wrapped: one font engine measures a text a few per cent
+// wider than another (Windows' against FreeType), and a sign line must not
+// break on one of them.
+inline constexpr double kMostTextNarrowing = 1.15;
+
 // What a window hands the print service besides the grid. The six values
 // the windows pass after the title lines are, in their order: orientation,
 // top, bottom, left and right margins (inches) and whether to preview first.

@@ -2,12 +2,14 @@
 #include "grid/sheet.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 QString run(const QString& program, const QStringList& args)
@@ -156,6 +158,46 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("열20")));
         QVERIFY(!text.contains(QStringLiteral("열5 ")));
         QCOMPARE(pdfPages(pdf), 1);
+    }
+
+    // A line a little wider than its cell (another font engine measures it
+    // so) is narrowed onto one line; a much wider one still wraps.
+    void lineWiderThanItsCell_data()
+    {
+        QTest::addColumn<double>("overflow");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("3 per cent wider") << 1.03 << true;
+        QTest::newRow("12 per cent wider") << 1.12 << true;
+        QTest::newRow("half as wide again") << 1.5 << false;
+    }
+    void lineWiderThanItsCell()
+    {
+        REQUIRE_PDF_TOOLS();
+        QFETCH(double, overflow);
+        QFETCH(bool, oneLine);
+        QTemporaryDir dir;
+        const QString text = QStringLiteral("영양사                      (인)");
+        Sheet s;
+        s.setMaxCols(2);
+        s.setMaxRows(1);
+        s.setText(1, 1, text);
+        s.setText(2, 1, QStringLiteral("끝"));
+        s.setRowHeight(1, 40);
+        QPdfWriter measure(dir.filePath(QStringLiteral("measure.pdf")));
+        measure.setResolution(72);
+        const double textPoints = QFontMetricsF(s.font(1, 1), &measure).horizontalAdvance(text);
+        double width = 1;
+        while ((ColumnWidthToPixels(width) * 0.75 - 2 * 2) * overflow < textPoints) width += 0.1;
+        s.setColumnWidth(1, width);
+        GridPrintSettings settings;
+        settings.columnHeaders = false;
+        const QString pdf = dir.filePath(QStringLiteral("line.pdf"));
+        QVERIFY(PrintSheetToPdf(s, settings, pdf));
+        const QStringList lines = pageText(pdf, 1).split(u'\n');
+        const bool together = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains(QStringLiteral("영양사")) && line.contains(QStringLiteral("(인)"));
+        });
+        QCOMPARE(together, oneLine);
     }
 
     void printSheetOfANoteWithoutTitle()

@@ -212,8 +212,9 @@ private Q_SLOTS:
     }
 
     // The inspection line prints on one line: each of its texts fits the
-    // width its cell has on paper (fonts and columns shrink alike when the
-    // sheet is fitted to the page, so the fit is judged unshrunk).
+    // width its cell has on paper, or is within what the printer narrows onto
+    // one line (fonts and columns shrink alike when the sheet is fitted to the
+    // page, so the fit is judged unshrunk).
     void inspectionLineFitsItsCells()
     {
         Sheet print;
@@ -227,7 +228,7 @@ private Q_SLOTS:
             QCOMPARE(print.text(col, 46), text);
             const double cellPoints = ColumnWidthToPixels(print.columnWidth(col)) * 0.75 - 2 * 2;
             const double textPoints = QFontMetricsF(print.font(col, 46), &pdf).horizontalAdvance(text);
-            QVERIFY2(textPoints <= cellPoints, qPrintable(QStringLiteral("column %1: text %2 pt, cell %3 pt")
+            QVERIFY2(textPoints <= cellPoints * kMostTextNarrowing, qPrintable(QStringLiteral("column %1: text %2 pt, cell %3 pt")
                                                               .arg(col).arg(textPoints).arg(cellPoints)));
         }
     }
