@@ -5,7 +5,6 @@
 #include "support/test_env.h"
 
 #include <QtTest>
-#include <thread>
 
 using namespace user_store;
 
@@ -197,9 +196,7 @@ private Q_SLOTS:
             }
             db.close();
         };
-        std::thread a(worker, 0), b(worker, 1);
-        a.join();
-        b.join();
+        RunSideBySide(worker);
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
         QStringList all = codes[0] + codes[1];

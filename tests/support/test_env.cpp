@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
@@ -165,4 +166,14 @@ QString CellText(const QVariant& v)
     const int type = v.typeId();
     const bool numeric = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double;
     return v.isNull() ? QStringLiteral("<null>") : numeric ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+}
+
+void RunSideBySide(const std::function<void(int)>& worker)
+{
+    std::unique_ptr<QThread> first(QThread::create(worker, 0));
+    std::unique_ptr<QThread> second(QThread::create(worker, 1));
+    first->start();
+    second->start();
+    first->wait();
+    second->wait();
 }

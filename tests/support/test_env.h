@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // A program folder of its own for one test: $TAMARACK_HOME points into a
@@ -69,6 +70,12 @@ public:
 private:
     QString name_;
 };
+
+// Runs worker(0) and worker(1) at the same time and waits for both. The two
+// run on threads Qt started: each opens a database connection, a Qt object,
+// and on Windows Qt watches a thread it did not start with a helper of its
+// own, which crashed such a test under Wine.
+void RunSideBySide(const std::function<void(int)>& worker);
 
 // A cell of a row set as comparable text: numbers of either engine's types
 // alike, "<null>" for a null.
