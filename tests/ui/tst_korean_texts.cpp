@@ -125,7 +125,11 @@ private Q_SLOTS:
         const QString chosen = CurrentPrompter().chooseOpenFile(QStringLiteral("엑셀파일 선택"), dir.path(),
                                                                 QStringLiteral("ExcelFiles (*.xls *.xlsx)"));
         QCOMPARE(chosen, QString());
+#ifdef Q_OS_WIN
+        QCOMPARE(kind, QStringLiteral("파일 폴더"));   // as Windows' own Explorer names it
+#else
         QCOMPARE(kind, QStringLiteral("폴더"));
+#endif
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$")).match(modified).hasMatch(),
                  qPrintable(modified));
     }
