@@ -523,8 +523,9 @@ private Q_SLOTS:
         const QString log = path(QStringLiteral("ILOGFILE.TXT"));
         WorkbookReader reader;
         QVERIFY(reader.open(fixture(QStringLiteral("order_sheet.xls")), log).readable());
+        // A text file: on Windows its lines end as Notepad's do.
         QFile f(log);
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString first = QString::fromUtf8(f.readAll());
         f.close();
         QVERIFY(first.contains(QStringLiteral("order_sheet.xls")));
@@ -533,7 +534,7 @@ private Q_SLOTS:
         QVERIFY(!reader.open(fixture(QStringLiteral("encrypted.xlsx")), log).readable());
         QVERIFY(!reader.isOpen());
         QVERIFY(reader.sheetNames().isEmpty());
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString second = QString::fromUtf8(f.readAll());
         QVERIFY(!second.contains(QStringLiteral("빈시트")));
         QVERIFY(second.contains(QStringLiteral("암호")));
