@@ -6,7 +6,6 @@
 #include "support/test_env.h"
 
 #include <QSqlQuery>
-#include <QThread>
 #include <QtTest>
 
 using namespace customer_store;
@@ -247,34 +246,26 @@ private Q_SLOTS:
         const DbLocation location = env->location();
         QStringList errors[2];
         QStringList codes[2];
-        auto adder = [&](int n) {
-            return QThread::create([&, n] {
-                Database db(QStringLiteral("adder%1").arg(n));
-                DbError error;
-                if (!db.open(location, &error)) {
-                    errors[n] << error.description;
-                    return;
+        RunSideBySide([&](int n) {
+            Database db(QStringLiteral("adder%1").arg(n));
+            DbError error;
+            if (!db.open(location, &error)) {
+                errors[n] << error.description;
+                return;
+            }
+            for (int i = 0; i < perConnection; ++i) {
+                CustomerRecord r = newRecord(QStringLiteral("동시%1-%2").arg(n).arg(i));
+                CustomerSave how;
+                how.autoCode = true;
+                try {
+                    if (SaveCustomer(db, r, how) == SaveOutcome::Saved) codes[n] << r.code;
+                    else errors[n] << QStringLiteral("not saved");
+                } catch (const DbError& e) {
+                    errors[n] << e.description;
                 }
-                for (int i = 0; i < perConnection; ++i) {
-                    CustomerRecord r = newRecord(QStringLiteral("동시%1-%2").arg(n).arg(i));
-                    CustomerSave how;
-                    how.autoCode = true;
-                    try {
-                        if (SaveCustomer(db, r, how) == SaveOutcome::Saved) codes[n] << r.code;
-                        else errors[n] << QStringLiteral("not saved");
-                    } catch (const DbError& e) {
-                        errors[n] << e.description;
-                    }
-                }
-                db.close();
-            });
-        };
-        std::unique_ptr<QThread> first(adder(0));
-        std::unique_ptr<QThread> second(adder(1));
-        first->start();
-        second->start();
-        QVERIFY(first->wait(120000));
-        QVERIFY(second->wait(120000));
+            }
+            db.close();
+        });
         QCOMPARE(errors[0] + errors[1], QStringList());
         QStringList all = codes[0] + codes[1];
         all.removeDuplicates();

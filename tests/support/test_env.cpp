@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 #include <cstdio>
@@ -168,6 +169,41 @@ QString CellText(const QVariant& v)
     return v.isNull() ? QStringLiteral("<null>") : numeric ? QString::number(v.toDouble(), 'g', 17) : v.toString();
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// A thread that ends under MinGW runs the destructors of Qt's thread_local
+// objects after their storage was freed (QRegularExpression's JIT stack);
+// now and then that crashes inside the thread library's cleanup, which
+// leaves its key lock held, and the process hangs in its exit. The workers
+// here never end: parked once their work is done, they go with the process.
+class ParkedWorker : public QThread
+{
+public:
+    ParkedWorker(const std::function<void(int)>& work, int n, QSemaphore* done) : work_(work), n_(n), done_(done) {}
+
+protected:
+    void run() override
+    {
+        work_(n_);
+        done_->release();
+        QSemaphore().acquire();
+    }
+
+private:
+    const std::function<void(int)> work_;
+    const int n_;
+    QSemaphore* const done_;
+};
+}
+
+void RunSideBySide(const std::function<void(int)>& worker)
+{
+    QSemaphore done;
+    (new ParkedWorker(worker, 0, &done))->start();
+    (new ParkedWorker(worker, 1, &done))->start();
+    done.acquire(2);
+}
+#else
 void RunSideBySide(const std::function<void(int)>& worker)
 {
     std::unique_ptr<QThread> first(QThread::create(worker, 0));
@@ -177,3 +213,4 @@ void RunSideBySide(const std::function<void(int)>& worker)
     first->wait();
     second->wait();
 }
+#endif
