@@ -583,7 +583,7 @@ void BackupAtProgramEnd(const QDateTime& now)
         if (b.kind == BackupKind::Regular && b.taken.date() == now.date()) return;
     const BackupOutcome outcome = MakeBackup(db, BackupKind::Regular, now, folder);
     if (!outcome.ok)
-        WarnMsg(outcome.message + QStringLiteral("\n\n백업 폴더: ") + folder
+        WarnMsg(outcome.message + QStringLiteral("\n\n백업 폴더: ") + QDir::toNativeSeparators(folder)
                     + QStringLiteral("\n(설정 \"Config\"/\"백업경로\"에서 바꿀 수 있습니다)"),
                 QStringLiteral("백업"));
 }

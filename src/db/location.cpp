@@ -29,7 +29,7 @@ QString DbLocation::sqliteFile() const
 
 QString DbLocation::display() const
 {
-    if (isFolder()) return text;
+    if (isFolder()) return QDir::toNativeSeparators(text);
     // On the text as written, not through QUrl: a location QUrl cannot
     // parse is shown too, and must not show its password either.
     static const QRegularExpression userPassword(QStringLiteral("^([A-Za-z]+://[^:/@?#]*:)[^@/?#]*@"));

@@ -569,7 +569,7 @@ private slots:
         const Prompt& told = env->prompter().prompts().first();
         QCOMPARE(told.kind, PromptKind::Warning);
         QVERIFY(told.text.startsWith(QStringLiteral("백업을 만들지 못했습니다: ")));
-        QVERIFY(told.text.contains(QStringLiteral("백업 폴더: ") + unusable));
+        QVERIFY(told.text.contains(QStringLiteral("백업 폴더: ") + QDir::toNativeSeparators(unusable)));
     }
 
     // On a server: a pg_dump older than the server is refused up front,

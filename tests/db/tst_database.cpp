@@ -95,7 +95,11 @@ private Q_SLOTS:
                                          << "postgresql://u@h/db?host=/run/pg&password=***&sslmode=off";
         QTest::addRow("both, and no name") << "postgresql://u:x@h/?PASSWORD=y" << "postgresql://u:***@h/?PASSWORD=***";
         QTest::addRow("without a password") << "postgresql://u@h:5432/db" << "postgresql://u@h:5432/db";
+#ifdef Q_OS_WIN
+        QTest::addRow("a folder") << "C:/Tamarack/DBS" << "C:\\Tamarack\\DBS";
+#else
         QTest::addRow("a folder") << "/home/u/DBS" << "/home/u/DBS";
+#endif
     }
     void locationsShowNoPassword()
     {

@@ -21,6 +21,7 @@
 #include "ui/orders/import_windows.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -355,7 +356,7 @@ private Q_SLOTS:
     {
         Settings::save(QStringLiteral("DataImp"), QStringLiteral("ExcelFilePath"), env->home() + "/gone.xlsx");
         FrmTool_BatchSale2 w;
-        QCOMPARE(w.txtPathExcel()->text(), env->home() + "/gone.xlsx");
+        QCOMPARE(w.txtPathExcel()->text(), QDir::toNativeSeparators(env->home() + "/gone.xlsx"));
         QCOMPARE(w.cmbSheet()->count(), 0);
         QCOMPARE(w.lblDataCnt()->text(), QStringLiteral("0"));
         QVERIFY(prompter().prompts().isEmpty());

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -109,7 +110,7 @@ void FrmBackup::keyPressEvent(QKeyEvent* event)
 void FrmBackup::refresh()
 {
     const QString folder = BackupFolder();
-    lblFolder_->setText(QStringLiteral("백업 폴더: ") + folder);
+    lblFolder_->setText(QStringLiteral("백업 폴더: ") + QDir::toNativeSeparators(folder));
     backups_.clear();
     QList<BackupTier> tiers;
     if (MainDb().isOpen()) {
@@ -139,7 +140,7 @@ void FrmBackup::backupNow()
         out = MakeBackup(MainDb(), BackupKind::Manual, QDateTime::currentDateTime());
     }
     refresh();
-    if (out.ok) InfoMsg(QStringLiteral("백업하였습니다.\n") + out.file);
+    if (out.ok) InfoMsg(QStringLiteral("백업하였습니다.\n") + QDir::toNativeSeparators(out.file));
     else WarnMsg(out.message);
 }
 
@@ -162,6 +163,6 @@ void FrmBackup::restoreChosen()
         out = RestoreMainDatabase(chosen.path, QDateTime::currentDateTime());
     }
     refresh();
-    if (out.ok) InfoMsg(QStringLiteral("복원하였습니다.\n복원 전의 자료: ") + out.savedFile);
+    if (out.ok) InfoMsg(QStringLiteral("복원하였습니다.\n복원 전의 자료: ") + QDir::toNativeSeparators(out.savedFile));
     else WarnMsg(out.message);
 }

@@ -181,7 +181,7 @@ FrmTool_BatchSale2::FrmTool_BatchSale2(QWidget* parent)
     // file that has gone since leaves the window empty without a word. The
     // file is read once the window is on screen, so that what the reader
     // has to say about it stands over the window it concerns.
-    txtPathExcel_->setText(Settings::get(kSection, kPathKey));
+    txtPathExcel_->setText(QDir::toNativeSeparators(Settings::get(kSection, kPathKey)));
     if (!txtPathExcel_->text().isEmpty())
         PlaceWhenShown(this, [this] {
             QTimer::singleShot(0, this, [this] {
@@ -203,10 +203,10 @@ void FrmTool_BatchSale2::pickFile()
 {
     const QString chosen = CurrentPrompter().chooseOpenFile(
         QStringLiteral("엑셀파일 선택"),
-        txtPathExcel_->text().isEmpty() ? ProgramFolder() : txtPathExcel_->text(),
+        txtPathExcel_->text().isEmpty() ? ProgramFolder() : QDir::fromNativeSeparators(txtPathExcel_->text()),
         QStringLiteral("ExcelFiles (*.xls *.xlsx)"));
     if (chosen.isEmpty()) return;
-    txtPathExcel_->setText(chosen);
+    txtPathExcel_->setText(QDir::toNativeSeparators(chosen));
     loadFile();
 }
 
