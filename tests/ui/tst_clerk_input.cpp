@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
@@ -436,12 +437,20 @@ private Q_SLOTS:
             if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) focused = b->text();
             Key(Qt::Key_P, Qt::ControlModifier);
         });
+        int boxes = 3;
+#ifdef Q_OS_WIN
+        // A printer's dialog is Windows' own, out of this test's reach.
+        // Without a printer Qt offers the pages as a PDF file instead, and
+        // the preview closes after that file's dialog.
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("Windows' own printer dialog");
+        boxes = 2;
+#endif
         answers.key(Qt::Key_Escape);   // the printer's dialog
-        answers.key(Qt::Key_Escape);   // the preview again
+        if (boxes == 3) answers.key(Qt::Key_Escape);   // the preview again
         Click(w->findChild<QPushButton*>(QStringLiteral("btnPrint")));
         QVERIFY(answers.waitAll(20000));
         QCOMPARE(focused, QStringLiteral("인쇄(&P)"));
-        QCOMPARE(answers.texts().size(), 3);
+        QCOMPARE(answers.texts().size(), boxes);
     }
 
     // A grid that only shows rows is one Tab stop: with a sheet loaded Tab
