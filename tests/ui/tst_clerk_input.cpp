@@ -437,20 +437,25 @@ private Q_SLOTS:
             if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) focused = b->text();
             Key(Qt::Key_P, Qt::ControlModifier);
         });
-        int boxes = 3;
 #ifdef Q_OS_WIN
         // A printer's dialog is Windows' own, out of this test's reach.
-        // Without a printer Qt offers the pages as a PDF file instead, and
-        // the preview closes after that file's dialog.
+        // Without a printer Qt offers the pages as a PDF file instead and
+        // closes the preview after that file's dialog (the closing preview
+        // may be met once more on its way out).
         if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("Windows' own printer dialog");
-        boxes = 2;
+        constexpr bool previewStays = false;
+#else
+        constexpr bool previewStays = true;
 #endif
-        answers.key(Qt::Key_Escape);   // the printer's dialog
-        if (boxes == 3) answers.key(Qt::Key_Escape);   // the preview again
+        answers.key(Qt::Key_Escape);   // the printer's dialog (on Windows the PDF file's)
+        if (previewStays) answers.key(Qt::Key_Escape);   // the preview again
         Click(w->findChild<QPushButton*>(QStringLiteral("btnPrint")));
         QVERIFY(answers.waitAll(20000));
         QCOMPARE(focused, QStringLiteral("인쇄(&P)"));
-        QCOMPARE(answers.texts().size(), boxes);
+        QVERIFY(answers.texts().size() >= 2);
+        QVERIFY(answers.texts().at(1) != answers.texts().at(0));
+        if (previewStays) QCOMPARE(answers.texts().size(), 3);
+        QVERIFY(WaitFor([] { return !QApplication::activeModalWidget(); }));
     }
 
     // A grid that only shows rows is one Tab stop: with a sheet loaded Tab
