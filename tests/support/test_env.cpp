@@ -172,7 +172,7 @@ QString CellText(const QVariant& v)
 #ifdef Q_OS_WIN
 namespace {
 // A thread that ends under MinGW runs the destructors of Qt's thread_local
-// objects after their storage was freed (QRegularExpression's JIT stack);
+// objects after their storage was freed (such as QRegularExpression's JIT stack);
 // now and then that crashes inside the thread library's cleanup, which
 // leaves its key lock held, and the process hangs in its exit. The workers
 // here never end: parked once their work is done, they go with the process.
