@@ -13,6 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_WIN
+#include "support/windows_test_main.h"
+#include <windows.h>
+#endif
+
 TestEnv::TestEnv(bool withDatabase)
 {
     previousHome_ = qgetenv("TAMARACK_HOME");
@@ -170,12 +175,18 @@ QString CellText(const QVariant& v)
 }
 
 #ifdef Q_OS_WIN
+void EndTestProcess(int code)
+{
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), UINT(code));
+    std::abort();
+}
+
 namespace {
-// A thread that ends under MinGW runs the destructors of Qt's thread_local
-// objects after their storage was freed (such as QRegularExpression's JIT stack);
-// now and then that crashes inside the thread library's cleanup, which
-// leaves its key lock held, and the process hangs in its exit. The workers
-// here never end: parked once their work is done, they go with the process.
+// A thread that ends under MinGW may leave the thread library's key lock
+// held (see windows_test_main.h), and the next thread that creates a key
+// would wait for it: the workers here never end, parked once their work is
+// done, they go with the process.
 class ParkedWorker : public QThread
 {
 public:
